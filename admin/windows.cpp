@@ -1,0 +1,11 @@
+// The windows of this folder, as the main window's menu opens them.
+#include "app/windowregistry.h"
+
+namespace rv {
+
+void registerAdminWindows(WindowRegistry& r)
+{
+    (void)r;
+}
+
+} // namespace rv
