@@ -1,0 +1,200 @@
+// Compound file writer: header, the streams' sectors, the directory, the FAT
+// and, for large files, DIFAT sectors. Layout of the file written:
+//
+//   header (512) | stream 1 … stream n | directory | FAT | DIFAT
+//
+// Sectors are 512 bytes; sector numbers count from the first sector after
+// the header.
+#include "platform/spreadsheet_cfb.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <functional>
+
+namespace rv::cfb {
+
+namespace {
+
+constexpr quint32 kFreeSect = 0xFFFFFFFF;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kFatSect = 0xFFFFFFFD;
+constexpr quint32 kDifSect = 0xFFFFFFFC;
+constexpr quint32 kNoStream = 0xFFFFFFFF;
+constexpr int kSector = 512;
+constexpr int kMiniCutoff = 4096;
+
+void put16(QByteArray& b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
+void put32(QByteArray& b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+
+int sectorsFor(qint64 bytes) { return static_cast<int>((bytes + kSector - 1) / kSector); }
+
+// The order of names in a storage's tree: shorter first, then by the upper
+// case of each UTF-16 unit.
+bool nameLess(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].toUpper().unicode();
+        const char16_t y = b[i].toUpper().unicode();
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+struct Entry {
+    QString name;
+    quint8 type = 0;  // 1 storage, 2 stream, 5 root
+    quint32 left = kNoStream, right = kNoStream, child = kNoStream;
+    quint32 start = kEndOfChain;
+    quint32 size = 0;
+};
+
+void writeEntry(QByteArray& out, int at, const Entry& e, bool root)
+{
+    const QString name = e.name.left(31);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        put16(out, at + static_cast<int>(i) * 2, name[i].unicode());
+    put16(out, at + 64, static_cast<quint16>((name.size() + 1) * 2));
+    out[at + 66] = static_cast<char>(e.type);
+    out[at + 67] = 1;  // black
+    put32(out, at + 68, e.left);
+    put32(out, at + 72, e.right);
+    put32(out, at + 76, e.child);
+    if (root) {
+        // CLSID of an Excel workbook, as Excel writes it.
+        static const unsigned char clsid[16] = {0x20, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+        std::copy(clsid, clsid + 16, out.data() + at + 80);
+    }
+    put32(out, at + 116, e.start);
+    put32(out, at + 120, e.size);
+    put32(out, at + 124, 0);
+}
+
+} // namespace
+
+QByteArray build(const std::vector<std::pair<QString, QByteArray>>& input)
+{
+    // Streams in the order of the tree's names; each padded to the cutoff.
+    std::vector<std::pair<QString, QByteArray>> streams = input;
+    for (auto& [name, data] : streams)
+        if (data.size() < kMiniCutoff)
+            data.append(QByteArray(kMiniCutoff - data.size(), '\0'));
+
+    const int entries = 1 + static_cast<int>(streams.size());
+    const int dirSectors = (entries + 3) / 4;
+    int dataSectors = dirSectors;
+    for (const auto& s : streams)
+        dataSectors += sectorsFor(s.second.size());
+
+    // FAT sectors (F) and DIFAT sectors (X) so that the FAT maps every sector,
+    // its own included.
+    int fatSectors = 1;
+    int difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+        if (static_cast<qint64>(fatSectors) * 128 >= dataSectors + fatSectors + difatSectors)
+            break;
+        ++fatSectors;
+    }
+    const int totalSectors = dataSectors + fatSectors + difatSectors;
+
+    std::vector<quint32> fat(static_cast<size_t>(fatSectors) * 128, kFreeSect);
+    std::vector<Entry> dir(static_cast<size_t>(entries));
+    dir[0].name = QStringLiteral("Root Entry");
+    dir[0].type = 5;
+
+    QByteArray out(kSector + totalSectors * kSector, '\0');
+    quint32 next = 0;
+    auto chain = [&](int count) {
+        const quint32 first = next;
+        for (int i = 0; i < count; ++i, ++next)
+            fat[next] = (i + 1 < count) ? next + 1 : kEndOfChain;
+        return first;
+    };
+
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const QByteArray& data = streams[i].second;
+        Entry& e = dir[i + 1];
+        e.name = streams[i].first;
+        e.type = 2;
+        e.size = static_cast<quint32>(data.size());
+        e.start = chain(sectorsFor(data.size()));
+        std::copy(data.begin(), data.end(), out.data() + kSector + e.start * kSector);
+    }
+    const quint32 dirStart = chain(dirSectors);
+    const quint32 fatStart = next;
+    for (int i = 0; i < fatSectors; ++i)
+        fat[next++] = kFatSect;
+    const quint32 difatStart = next;
+    for (int i = 0; i < difatSectors; ++i)
+        fat[next++] = kDifSect;
+
+    // The streams' tree: a balanced binary tree in name order.
+    std::vector<int> order;
+    for (int i = 1; i < entries; ++i)
+        order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return nameLess(dir[a].name, dir[b].name); });
+    std::function<quint32(int, int)> subtree = [&](int lo, int hi) -> quint32 {
+        if (lo >= hi)
+            return kNoStream;
+        const int mid = (lo + hi) / 2;
+        Entry& e = dir[static_cast<size_t>(order[static_cast<size_t>(mid)])];
+        e.left = subtree(lo, mid);
+        e.right = subtree(mid + 1, hi);
+        return static_cast<quint32>(order[static_cast<size_t>(mid)]);
+    };
+    dir[0].child = subtree(0, static_cast<int>(order.size()));
+
+    const int dirAt = kSector + static_cast<int>(dirStart) * kSector;
+    for (int i = 0; i < dirSectors * 4; ++i) {
+        const int at = dirAt + i * 128;
+        if (i < entries) {
+            writeEntry(out, at, dir[static_cast<size_t>(i)], i == 0);
+        } else {
+            put32(out, at + 68, kNoStream);
+            put32(out, at + 72, kNoStream);
+            put32(out, at + 76, kNoStream);
+        }
+    }
+
+    const int fatAt = kSector + static_cast<int>(fatStart) * kSector;
+    for (size_t i = 0; i < fat.size(); ++i)
+        put32(out, fatAt + static_cast<int>(i) * 4, fat[i]);
+
+    // Header.
+    static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::copy(signature, signature + 8, out.data());
+    put16(out, 24, 0x003E);  // minor version
+    put16(out, 26, 0x0003);  // major version 3: 512-byte sectors
+    put16(out, 28, 0xFFFE);  // little-endian
+    put16(out, 30, 9);       // sector shift
+    put16(out, 32, 6);       // mini sector shift
+    put32(out, 40, 0);       // directory sectors: always 0 in version 3
+    put32(out, 44, static_cast<quint32>(fatSectors));
+    put32(out, 48, dirStart);
+    put32(out, 52, 0);       // transaction signature
+    put32(out, 56, kMiniCutoff);
+    put32(out, 60, kEndOfChain);  // no mini FAT
+    put32(out, 64, 0);
+    put32(out, 68, difatSectors ? difatStart : kEndOfChain);
+    put32(out, 72, static_cast<quint32>(difatSectors));
+    for (int i = 0; i < 109; ++i)
+        put32(out, 76 + i * 4, i < fatSectors ? fatStart + static_cast<quint32>(i) : kFreeSect);
+
+    // DIFAT sectors: 127 FAT sector numbers each, then the next DIFAT sector.
+    for (int d = 0; d < difatSectors; ++d) {
+        const int at = kSector + static_cast<int>(difatStart + static_cast<quint32>(d)) * kSector;
+        for (int k = 0; k < 127; ++k) {
+            const int fatIndex = 109 + d * 127 + k;
+            put32(out, at + k * 4, fatIndex < fatSectors ? fatStart + static_cast<quint32>(fatIndex) : kFreeSect);
+        }
+        put32(out, at + 127 * 4, d + 1 < difatSectors ? difatStart + static_cast<quint32>(d) + 1 : kEndOfChain);
+    }
+    return out;
+}
+
+} // namespace rv::cfb

@@ -1,0 +1,281 @@
+// Reading the first worksheet: the file kind by its first bytes, the .xls
+// reader (libfreexl), and what both readers share (dates, the Sheet).
+// The .xlsx reader is in spreadsheet_xlsx.cpp.
+#include "platform/spreadsheetreader.h"
+
+#include "platform/spreadsheet.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <freexl.h>
+
+#include <cmath>
+
+namespace rv {
+
+// ---------------------------------------------------------------- Sheet
+
+QString Sheet::cell(int row, int column) const
+{
+    if (row < 1 || column < 1 || row > static_cast<int>(cells_.size()))
+        return {};
+    const auto& r = cells_[static_cast<size_t>(row - 1)];
+    if (column > static_cast<int>(r.size()))
+        return {};
+    return r[static_cast<size_t>(column - 1)];
+}
+
+void Sheet::set(int row, int column, const QString& text)
+{
+    if (row < 1 || column < 1)
+        return;
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        if (row <= static_cast<int>(cells_.size()) && column <= static_cast<int>(cells_[static_cast<size_t>(row - 1)].size()))
+            cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].clear();
+        return;
+    }
+    if (row > static_cast<int>(cells_.size()))
+        cells_.resize(static_cast<size_t>(row));
+    auto& r = cells_[static_cast<size_t>(row - 1)];
+    if (column > static_cast<int>(r.size()))
+        r.resize(static_cast<size_t>(column));
+    r[static_cast<size_t>(column - 1)] = std::move(t);
+    rows_ = std::max(rows_, row);
+    columns_ = std::max(columns_, column);
+}
+
+// ---------------------------------------------------------------- dates
+
+NumberFormatKind builtInFormatKind(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
+        return NumberFormatKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+        return NumberFormatKind::Time;
+    if (id == 22)
+        return NumberFormatKind::DateTime;
+    return NumberFormatKind::Number;
+}
+
+NumberFormatKind formatCodeKind(const QString& code)
+{
+    // Only the first section (positive numbers) decides.
+    QString s;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            if (c == QLatin1Char('"'))
+                quoted = false;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;  // the next character is literal (or padding)
+        } else if (c == QLatin1Char(';')) {
+            break;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                break;
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            // [h], [mm], [ss]: elapsed time; colours, conditions and locales are not.
+            if (!inner.isEmpty() && inner.count(inner[0]) == inner.size()
+                && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') || inner[0] == QLatin1Char('s')))
+                s += inner;
+            i = end;
+        } else {
+            s += c.toLower();
+        }
+    }
+    s.remove(QLatin1String("general"));
+    s.remove(QLatin1String("am/pm"));
+    s.remove(QLatin1String("a/p"));
+    s.remove(QLatin1String("上午/下午"));
+    const bool date = s.contains(QLatin1Char('y')) || s.contains(QLatin1Char('d'))
+        || (s.contains(QLatin1Char('m')) && !s.contains(QLatin1Char('h')) && !s.contains(QLatin1Char('s')));
+    const bool time = s.contains(QLatin1Char('h')) || s.contains(QLatin1Char('s'));
+    if (date && time)
+        return NumberFormatKind::DateTime;
+    if (date)
+        return NumberFormatKind::Date;
+    if (time)
+        return NumberFormatKind::Time;
+    return NumberFormatKind::Number;
+}
+
+QString serialDateText(double serial, NumberFormatKind kind, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)  // up to 9999-12-31
+        return numberText(serial);
+    qint64 seconds = std::llround(serial * 86400.0);
+    qint64 days = seconds / 86400;
+    seconds %= 86400;
+    QDate date;
+    if (date1904)
+        date = QDate(1904, 1, 1).addDays(days);
+    else if (days < 60)
+        date = QDate(1899, 12, 31).addDays(days);  // serial 1 is 1900-01-01
+    else
+        date = QDate(1899, 12, 30).addDays(days);  // past the phantom 1900-02-29
+    const QString d = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString t = QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("hh:mm:ss"));
+    switch (kind) {
+    case NumberFormatKind::Date: return d;
+    case NumberFormatKind::Time: return t;
+    case NumberFormatKind::DateTime: return seconds == 0 ? d : d + QLatin1Char(' ') + t;
+    case NumberFormatKind::Number: break;
+    }
+    return numberText(serial);
+}
+
+// ---------------------------------------------------------------- errors
+
+namespace {
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString corruptError(const QString& path)
+{
+    return QStringLiteral("文件“%1”已损坏或不完整，无法读取。").arg(shown(path));
+}
+
+QString notSpreadsheetError(const QString& path)
+{
+    return QStringLiteral("文件“%1”不是Excel文件（.xls或.xlsx），无法读取。").arg(shown(path));
+}
+
+QString passwordError(const QString& path)
+{
+    return QStringLiteral("文件“%1”设有密码保护，无法读取。请在Excel中取消密码后再试。").arg(shown(path));
+}
+
+std::optional<Sheet> fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return std::nullopt;
+}
+
+// Whether a compound file holds an encrypted Office document (an .xlsx
+// saved with a password is such a file, not a zip).
+bool isEncryptedPackage(const QByteArray& head)
+{
+    const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    return head.contains(name);
+}
+
+class FreeXl {
+public:
+    ~FreeXl()
+    {
+        if (handle)
+            freexl_close(handle);
+    }
+    const void* handle = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- .xls
+
+std::optional<Sheet> SheetReader::readXls(const QString& path, QString* error)
+{
+    FreeXl xl;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &xl.handle);
+    if (opened != FREEXL_OK) {
+        if (opened == FREEXL_FILE_NOT_FOUND)
+            return fail(error, QStringLiteral("无法打开文件“%1”。").arg(shown(path)));
+        if (opened == FREEXL_INVALID_CFBF_HEADER)
+            return fail(error, notSpreadsheetError(path));
+        return fail(error, corruptError(path));
+    }
+    unsigned int value = 0;
+    if (freexl_get_info(xl.handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
+        return fail(error, passwordError(path));
+    unsigned int version = 0;
+    freexl_get_info(xl.handle, FREEXL_BIFF_VERSION, &version);
+    unsigned int sheets = 0;
+    if (freexl_get_info(xl.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return fail(error, QStringLiteral("文件“%1”中没有工作表。").arg(shown(path)));
+    if (freexl_select_active_worksheet(xl.handle, 0) != FREEXL_OK)
+        return fail(error, corruptError(path));
+
+    Sheet sheet;
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(xl.handle, 0, &name) == FREEXL_OK && name)
+        sheet.setName(QString::fromUtf8(name));
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(xl.handle, &rows, &columns) != FREEXL_OK)
+        return fail(error, corruptError(path));
+    // The dimensions are counts in practice but documented as last indexes:
+    // look one further and let the library refuse what is outside.
+    for (unsigned int r = 0; r <= rows && r < 1048576; ++r) {
+        for (unsigned int c = 0; c <= columns && c < 16384; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(xl.handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
+                continue;
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
+            case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_TIME:
+                text = QString::fromUtf8(v.value.text_value);
+                break;
+            case FREEXL_CELL_DATE:
+                text = QString::fromUtf8(v.value.text_value).left(10);
+                break;
+            case FREEXL_CELL_DATETIME:
+                text = QString::fromUtf8(v.value.text_value);
+                if (text.endsWith(QLatin1String(" 00:00:00")))
+                    text.chop(9);
+                break;
+            default: break;
+            }
+            if (!text.isEmpty())
+                sheet.set(static_cast<int>(r) + 1, static_cast<int>(c) + 1, text);
+        }
+    }
+    return sheet;
+}
+
+std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(error, QStringLiteral("文件“%1”不存在。").arg(shown(path)));
+    if (info.isDir())
+        return fail(error, notSpreadsheetError(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("无法打开文件“%1”，请检查是否有读取权限。").arg(shown(path)));
+    const QByteArray head = file.read(8);
+    if (head.isEmpty())
+        return fail(error, QStringLiteral("文件“%1”是空的。").arg(shown(path)));
+    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) {
+        file.seek(0);
+        // The directory of a small encrypted package lies in the first sectors.
+        if (isEncryptedPackage(file.read(1 << 20)))
+            return fail(error, passwordError(path));
+        file.close();
+        return readXls(path, error);
+    }
+    if (head.startsWith("PK\x03\x04")) {
+        file.close();
+        return readXlsx(path, error);
+    }
+    if (head.size() < 8 && (QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8).startsWith(head) || QByteArray("PK\x03\x04").startsWith(head)))
+        return fail(error, corruptError(path));
+    return fail(error, notSpreadsheetError(path));
+}
+
+} // namespace rv
