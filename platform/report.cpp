@@ -123,7 +123,10 @@ QString tr(const char* text) { return QString::fromUtf8(text); }
 
 class Parser {
 public:
-    Parser(const QByteArray& data, const QString& baseDir) : x_(data), baseDir_(baseDir) {}
+    Parser(const QByteArray& data, const QString& baseDir)
+        : x_(data), baseDir_(baseDir), empty_(data.trimmed().isEmpty())
+    {
+    }
 
     bool parse(ReportTemplate& t);
     QString error() const { return error_; }
@@ -158,6 +161,7 @@ private:
 
     QXmlStreamReader x_;
     QString baseDir_;
+    bool empty_;
     QString error_;
     qint64 errorLine_ = 0;
     QStringList names_;  // lower-cased
@@ -307,6 +311,8 @@ bool Parser::skipEmpty()
 
 bool Parser::parse(ReportTemplate& t)
 {
+    if (empty_)
+        return fail(tr("文件是空的"));
     if (!x_.readNextStartElement()) {
         if (x_.hasError())
             return fail(tr("XML 语法错误：%1").arg(x_.errorString()));
@@ -418,7 +424,9 @@ bool Parser::readText(ReportTemplate& t, Band band)
         o.color = Qt::black;
     o.text = x_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     if (x_.hasError())
-        return fail(tr("<text> 中只能有文字：%1").arg(x_.errorString()));
+        return fail(x_.error() == QXmlStreamReader::UnexpectedElementError
+                        ? tr("<text> 中只能有文字，不能有其他元素")
+                        : tr("XML 语法错误：%1").arg(x_.errorString()));
     o.text = o.text.trimmed();
     t.texts << o;
     t.order << RObject{RObject::Text, band, int(t.texts.size() - 1)};
@@ -1085,8 +1093,9 @@ bool Report::loadFromData(const QByteArray& xml, QString* error, const QString& 
     Parser parser(xml, baseDir);
     if (!parser.parse(*t)) {
         if (error) {
-            const QString where = file.isEmpty() ? QString() : QDir::toNativeSeparators(file);
-            *error = tr("报表文件格式错误：%1\n第 %2 行：%3").arg(where).arg(parser.errorLine()).arg(parser.error());
+            const QString head = file.isEmpty() ? tr("报表文件格式错误")
+                                                : tr("报表文件格式错误：%1").arg(QDir::toNativeSeparators(file));
+            *error = tr("%1\n第 %2 行：%3").arg(head).arg(parser.errorLine()).arg(parser.error());
         }
         return false;
     }
