@@ -58,14 +58,16 @@
 // Inside a band or the body, objects are drawn in the order written, at x, y
 // from the top left corner of their band, with a width w and a height h:
 //
-// <text>        a text box. Its element text is the default text; a caller
-//               that gives the field a text (by its name) replaces it, a field
-//               that the caller does not name keeps the template's text.
-//               A line break in the text starts a new line.
-//               name     the field's name (letters, digits, '_'); names are
-//                        unique in a template and matched without regard to
-//                        case ("MJBR" and "mjbr" are the same field). Optional
-//                        for fixed captions.
+// <text>        a text box. Its element text is the default text (blanks at
+//               its start and end are dropped); a caller that gives the field
+//               a text (by its name) replaces it, a field that the caller does
+//               not name keeps the template's text. A line break in the text
+//               starts a new line.
+//               name     the field's name (letters, digits, '_', not starting
+//                        with a digit); the names of all objects are unique in
+//                        a template and matched without regard to case ("MJBR"
+//                        and "mjbr" are the same field). Optional for fixed
+//                        captions.
 //               font     family (default "WenQuanYi Micro Hei"; a family that
 //                        is not installed falls back to it, then to the
 //                        default font), size (default 10), bold, italic (0/1)
@@ -85,8 +87,9 @@
 //               the number of pages. The text a caller gives is printed as it
 //               is. Any other text in brackets stays as written.
 // <line>        x1, y1, x2, y2, width (default 0.2), color.
-// <picture>     at most one. name, x, y, w, h, frame, framewidth, src (an image
-//               file beside the template shown until the caller gives one).
+// <picture>     at most one. name, x, y, w, h, frame, framewidth, src (the
+//               name of an image file in the template's own folder, shown
+//               until the caller gives a picture; any folder part is ignored).
 //               fit: scale (default: as large as the box allows, keeping its
 //               proportions, centred), stretch (fills the box), auto (the
 //               picture sizes itself to the image at the image's resolution,
@@ -101,8 +104,9 @@
 //               columns     widths of the columns, e.g. "40,30,30"; columns
 //                           without a width share the rest. Without it, the
 //                           columns are as wide as their contents ask, within w.
-//               font, size, bold      the cells (default size 10)
-//               headsize, headbold    the headings (default: size, bold 1)
+//               font, size, bold, italic   the cells (default size 10)
+//               headfont, headsize, headbold, headitalic
+//                           the headings (default: as the cells, bold)
 //               headfill    background of the headings (default #e8e8e8)
 //               align       the cells' alignment (left, center, right)
 //               grid        1 (default): frames around every cell; 0: none

@@ -138,6 +138,33 @@ TEST(ReportLoad, BrokenTemplatesAreReportedWithTheLineNeverACrash)
     }
 }
 
+TEST(ReportLoad, TheFormatsDocumentedExampleLoads)
+{
+    // The example in the header is what a school copies to start its own.
+    const QByteArray header = readAll(QString::fromUtf8(RAVADAZA_FIXTURES "/../../platform/report.h"));
+    ASSERT_FALSE(header.isEmpty());
+    QByteArray xml;
+    bool inside = false;
+    for (const QByteArray& line : header.split('\n')) {
+        if (line.startsWith("//   <?xml"))
+            inside = true;
+        if (inside)
+            xml += line.mid(5) + '\n';
+        if (inside && line.startsWith("//   </report>"))
+            break;
+    }
+    ASSERT_TRUE(xml.contains("</report>"));
+    rv::Report r;
+    QString err;
+    ASSERT_TRUE(r.loadFromData(xml, &err)) << err.toStdString();
+    EXPECT_EQ(r.title(), QStringLiteral("收据"));
+    EXPECT_EQ(r.pageSizeMM(), QSizeF(100, 150));
+    EXPECT_TRUE(r.hasCrossTable());
+    EXPECT_TRUE(r.hasPicture());
+    EXPECT_TRUE(r.hasField(QStringLiteral("mXueYuan")));
+    EXPECT_EQ(r.pageCount(), 1);
+}
+
 TEST(ReportLoad, SmallestTemplateGetsTheDocumentedDefaults)
 {
     rv::Report r;
