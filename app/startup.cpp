@@ -1,1 +1,179 @@
-// placeholder
+#include "app/startup.h"
+
+#include "app/connection.h"
+#include "app/uDBMaccess.h"
+#include "app/udenglu.h"
+#include "app/ufirststart.h"
+#include "app/uhyhm.h"
+#include "app/uVehandstu.h"
+#include "data/newdb.h"
+#include "platform/home.h"
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QTextStream>
+#include <cstdio>
+
+namespace rv {
+
+Session::~Session()
+{
+    main.reset();
+    data.reset();
+}
+
+StartOptions parseCommandLine(const QStringList& args)
+{
+    StartOptions o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString* into) {
+            if (i + 1 >= args.size()) {
+                o.error = QStringLiteral("%1 needs a value").arg(a);
+                return;
+            }
+            *into = args[++i];
+        };
+        if (a == QStringLiteral("--home"))
+            value(&o.home);
+        else if (a.startsWith(QStringLiteral("--home=")))
+            o.home = a.mid(7);
+        else if (a == QStringLiteral("--create-database"))
+            o.createDatabase = true;
+        else if (a == QStringLiteral("--school"))
+            value(&o.school);
+        else if (a == QStringLiteral("--admin"))
+            value(&o.admin);
+        else if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
+            o.help = true;
+        else if (a.startsWith(QStringLiteral("-platform")) || a.startsWith(QStringLiteral("-style")))
+            ++i;   // Qt's own options
+        else
+            o.error = QStringLiteral("unknown option %1").arg(a);
+        if (!o.error.isEmpty())
+            break;
+    }
+    return o;
+}
+
+int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, QString* out, QString* err)
+{
+    if (o.school.trimmed().isEmpty() || o.admin.isEmpty()) {
+        *err = QStringLiteral("--create-database needs --school NAME and --admin LOGIN (the password is read from standard input)");
+        return 2;
+    }
+    if (!isValidLoginId(o.admin)) {
+        *err = QStringLiteral("the login id may hold only digits and the lower-case letters a to z");
+        return 2;
+    }
+    QString password = passwordInput;
+    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
+    if (password.trimmed().isEmpty()) {
+        *err = QStringLiteral("no password on standard input");
+        return 2;
+    }
+    NewDatabase info;
+    info.schoolName = o.school.trimmed();
+    info.adminLogin = o.admin;
+    info.adminPassword = password;
+    QString error;
+    const QString file = defaultDatabaseFile();
+    if (!createDatabaseFile(file, info, &error)) {
+        *err = error;
+        return 1;
+    }
+    *out = QStringLiteral("created %1").arg(file);
+    return 0;
+}
+
+bool haveDisplay()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDialog, bool showSplash)
+{
+    if (showSplash) {
+        Tfrmhyhm splash;
+        execDialog(&splash);
+    }
+    QApplication::setApplicationName(QStringLiteral("ravadaza"));
+    auto session = std::make_unique<Session>();
+    session->main = std::make_unique<TfrmVehAndStu>();
+
+    // First start: no database anywhere yet.
+    if (!configuredServer() && !QFileInfo::exists(embeddedConnection().file)) {
+        TfrmFirstStart first(embeddedConnection().file);
+        if (execDialog(&first) != QDialog::Accepted)
+            return nullptr;
+    }
+    session->data = std::make_unique<TdbMaccess>();
+    session->data->DataModuleCreate(true);
+
+    Tfrmlogin login;
+    if (execDialog(&login) != QDialog::Accepted)
+        return nullptr;
+    session->main->showMaximized();
+    return session;
+}
+
+int runProgram(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const StartOptions o = parseCommandLine(args);
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    if (!o.error.isEmpty() || o.help) {
+        (o.help ? out : err) << "usage: ravadaza [--home DIR]\n"
+                                "       ravadaza --create-database [--home DIR] --school NAME --admin LOGIN < password\n";
+        if (!o.error.isEmpty())
+            err << o.error << "\n";
+        return o.help ? 0 : 2;
+    }
+    if (o.createDatabase) {
+        QCoreApplication app(argc, argv);
+        if (!o.home.isEmpty())
+            setHomeDir(o.home);
+        QTextStream in(stdin);
+        const QString password = in.readLine();
+        QString message, error;
+        const int code = createDatabaseCommand(o, password, &message, &error);
+        if (code == 0)
+            out << message << "\n";
+        else
+            err << error << "\n";
+        return code;
+    }
+    if (!haveDisplay()) {
+        err << "ravadaza needs a graphical display (X11 or Wayland) to show its windows, and none is set "
+               "(DISPLAY and WAYLAND_DISPLAY are empty). Start it from a desktop session.\n";
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ravadaza"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ravadaza"));
+    if (!o.home.isEmpty())
+        setHomeDir(o.home);
+    // Chinese text needs a font that has it.
+    QFont f = QApplication::font();
+    f.setFamilies({f.family(), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(f);
+
+    auto session = startSession([](QDialog* d) { return d->exec(); });
+    if (!session)
+        return 0;
+    return app.exec();
+}
+
+} // namespace rv

@@ -1,1 +1,48 @@
 #pragma once
+// The program's entry sequence.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QApplication;
+class QDialog;
+
+namespace rv {
+
+class TfrmVehAndStu;
+class TdbMaccess;
+
+struct StartOptions {
+    QString home;             // --home
+    bool createDatabase = false;
+    QString school;           // --school
+    QString admin;            // --admin
+    bool help = false;
+    QString error;            // a bad command line
+};
+StartOptions parseCommandLine(const QStringList& args);
+
+// --create-database: creates the embedded database of the home folder with
+// the administrator's password read from `passwordInput` (one line). Returns
+// the exit code; messages go to `out` / `err`.
+int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, QString* out, QString* err);
+
+// Whether a display is there to show windows on.
+bool haveDisplay();
+
+// The windowed sequence after QApplication exists: splash, main window, data
+// module (with the first-start dialog when there is no database yet), login,
+// then the main window maximised. `execDialog` runs each modal window (tests
+// replace it). Null when the operator cancelled (nothing is shown then).
+struct Session {
+    std::unique_ptr<TfrmVehAndStu> main;
+    std::unique_ptr<TdbMaccess> data;
+    ~Session();
+};
+std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDialog, bool showSplash = true);
+
+// The whole program: returns the exit code.
+int runProgram(int argc, char** argv);
+
+} // namespace rv

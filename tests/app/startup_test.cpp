@@ -1,0 +1,217 @@
+#include "app/connection.h"
+#include "app/startup.h"
+#include "app/uDBMaccess.h"
+#include "app/udenglu.h"
+#include "app/uconnect.h"
+#include "app/ufirststart.h"
+#include "app/uhyhm.h"
+#include "app/uVehandstu.h"
+#include "data/newdb.h"
+#include "platform/home.h"
+#include "platform/osservices.h"
+
+#include <QApplication>
+#include <QTest>
+#include "tests/support/dbfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+TEST(ConnectionString, PiecesAppendedAndReadBack)
+{
+    rv::ConnectionSettings file;
+    file.file = QStringLiteral("/srv/驾校/hmSVdatabase.mdb");
+    file.password = QStringLiteral("58203947mpv");
+    const QString s = rv::connectionString(file);
+    EXPECT_EQ(s, QStringLiteral("Driver=QSQLITE;Data Source=/srv/驾校/hmSVdatabase.mdb;Password=\"58203947mpv\";"
+                                "Busy Timeout=5000;Journal Mode=WAL"));
+    EXPECT_EQ(s.count(QStringLiteral("58203947mpv")), 1);
+    auto back = rv::parseConnectionString(s);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->file, file.file);
+    EXPECT_EQ(back->password, file.password);
+
+    rv::ConnectionSettings server;
+    server.engine = rv::Engine::Postgres;
+    server.host = QStringLiteral("10.0.0.5");
+    server.port = 5433;
+    server.database = QStringLiteral("jx");
+    server.user = QStringLiteral("office");
+    server.password = QStringLiteral("a;b\"c");
+    auto parsed = rv::parseConnectionString(rv::connectionString(server));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->engine, rv::Engine::Postgres);
+    EXPECT_EQ(parsed->host, server.host);
+    EXPECT_EQ(parsed->port, 5433);
+    EXPECT_EQ(parsed->database, server.database);
+    EXPECT_EQ(parsed->user, server.user);
+    EXPECT_EQ(parsed->password, server.password);
+    for (const char* bad : {"", "Driver=ODBC;Data Source=x", "Driver=QPSQL;Host=;Database=x", "Driver=QSQLITE;"})
+        EXPECT_FALSE(rv::parseConnectionString(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(ConnectionSettings, TheDatabasePasswordIsASettingAndAServerTakesPrecedence)
+{
+    rvtest::TempHome home;
+    rv::ConnectionSettings c = rv::currentConnection();
+    EXPECT_EQ(c.engine, rv::Engine::Sqlite);
+    EXPECT_EQ(c.file, home.file(QStringLiteral("hmSVdatabase.mdb")));
+    EXPECT_EQ(c.password, QStringLiteral("58203947mpv"));
+    rv::ConnectionSettings server;
+    server.engine = rv::Engine::Postgres;
+    server.host = QStringLiteral("127.0.0.1");
+    server.database = QStringLiteral("jx");
+    server.password = QStringLiteral("secret");
+    rv::saveConnection(server);
+    EXPECT_EQ(rv::currentConnection().engine, rv::Engine::Postgres);
+    EXPECT_EQ(QFile::permissions(rv::settingsFile()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    rv::saveConnection(rv::embeddedConnection());
+    EXPECT_EQ(rv::currentConnection().engine, rv::Engine::Sqlite);
+}
+
+TEST(CommandLine, CreateDatabaseReadsThePasswordFromInputAndNeverOverwrites)
+{
+    rvtest::TempHome home;
+    rv::StartOptions o = rv::parseCommandLine({"ravadaza", "--create-database", "--home", home.path(), "--school",
+                                               "禾木桥驾校", "--admin", "boss"});
+    ASSERT_TRUE(o.error.isEmpty());
+    EXPECT_TRUE(o.createDatabase);
+    EXPECT_EQ(o.home, home.path());
+    QString out, err;
+    EXPECT_EQ(rv::createDatabaseCommand(o, QString(), &out, &err), 2);   // no password
+    EXPECT_FALSE(QFile::exists(rv::defaultDatabaseFile()));
+    EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("s3cret\n"), &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(rv::defaultDatabaseFile()));
+    EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("other\n"), &out, &err), 1);
+    {
+        rv::TdbMaccess d;
+        d.DataModuleCreate(false);
+        ASSERT_TRUE(d.isOpen());
+        EXPECT_EQ(d.param(QStringLiteral("10")), QStringLiteral("禾木桥驾校"));
+        rvtest::ScriptedPrompter p;
+        EXPECT_TRUE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("s3cret")));
+        EXPECT_FALSE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("other")));
+    }
+    EXPECT_FALSE(rv::parseCommandLine({"ravadaza", "--bogus"}).error.isEmpty());
+    EXPECT_FALSE(rv::parseCommandLine({"ravadaza", "--home"}).error.isEmpty());
+    o.admin = QStringLiteral("Bad Id");
+    EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("x\n"), &out, &err), 2);
+}
+
+namespace {
+// Runs the start-up with the windows answered by `answer`.
+struct StartupScript {
+    QStringList shown;
+    std::function<int(QDialog*)> answer;
+    int operator()(QDialog* d)
+    {
+        shown << d->metaObject()->className();
+        return answer(d);
+    }
+};
+} // namespace
+
+TEST(Startup, CancellingTheFirstStartLeavesNothing)
+{
+    rvtest::TempHome home;
+    rvtest::ScriptedPrompter p;
+    StartupScript script;
+    script.answer = [](QDialog* d) { return qobject_cast<rv::TfrmFirstStart*>(d) ? int(QDialog::Rejected) : int(QDialog::Accepted); };
+    auto session = rv::startSession(std::ref(script), true);
+    EXPECT_FALSE(session);
+    EXPECT_EQ(script.shown, (QStringList{"rv::Tfrmhyhm", "rv::TfrmFirstStart"}));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList());
+}
+
+TEST(Startup, FirstStartCreatesTheDatabaseThenCancellingLoginEndsWithoutTheMainWindow)
+{
+    rvtest::TempHome home;
+    rvtest::ScriptedPrompter p;
+    StartupScript script;
+    script.answer = [](QDialog* d) {
+        if (auto* first = qobject_cast<rv::TfrmFirstStart*>(d)) {
+            first->findChild<QLineEdit*>(QStringLiteral("edtjxmc"))->setText(QStringLiteral("禾木桥驾校"));
+            first->findChild<QLineEdit*>(QStringLiteral("edtdlh"))->setText(QStringLiteral("admin"));
+            first->findChild<QLineEdit*>(QStringLiteral("edtmm"))->setText(QStringLiteral("pw1"));
+            first->findChild<QLineEdit*>(QStringLiteral("edtqrmm"))->setText(QStringLiteral("pw2"));
+            first->findChild<QPushButton*>(QStringLiteral("btnok"))->click();   // refused: they differ
+            first->findChild<QLineEdit*>(QStringLiteral("edtqrmm"))->setText(QStringLiteral("pw1"));
+            first->findChild<QPushButton*>(QStringLiteral("btnok"))->click();
+            return first->result();
+        }
+        if (qobject_cast<rv::Tfrmlogin*>(d))
+            return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
+    };
+    auto session = rv::startSession(std::ref(script), false);
+    EXPECT_FALSE(session);
+    EXPECT_EQ(script.shown, (QStringList{"rv::TfrmFirstStart", "rv::Tfrmlogin"}));
+    EXPECT_EQ(p.messageTexts(), QStringList{QStringLiteral("两次输入的密码不一致。")});
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("hmSVdatabase.mdb"))));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<rv::TfrmVehAndStu*>(w) && w->isVisible());
+}
+
+TEST(Startup, ALoginShowsTheMainWindowMaximised)
+{
+    rvtest::TempHome home;
+    rvtest::ScriptedPrompter p;
+    QString error;
+    ASSERT_TRUE(rv::createDatabaseFile(rv::defaultDatabaseFile(),
+                                       {QStringLiteral("驾校"), QStringLiteral("admin"), QStringLiteral("pw")}, &error));
+    StartupScript script;
+    script.answer = [](QDialog* d) {
+        if (auto* login = qobject_cast<rv::Tfrmlogin*>(d)) {
+            login->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("pw"));
+            login->findChild<QPushButton*>(QStringLiteral("btnlog"))->click();
+            return login->result();
+        }
+        return int(QDialog::Accepted);
+    };
+    rv::TfrmVehAndStu::modalHook() = [](QDialog*) {};
+    auto session = rv::startSession(std::ref(script), false);
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(session->main->isVisible());
+    EXPECT_TRUE(session->main->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_TRUE(session->main->shown());
+    session.reset();
+    rv::TfrmVehAndStu::modalHook() = nullptr;
+}
+
+TEST(Startup, AnUnreadableDatabaseOffersTheConnectionWindowPrefilled)
+{
+    rvtest::TempHome home;
+    rvtest::ScriptedPrompter p;
+    {
+        QFile f(rv::defaultDatabaseFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database, just some text that fills the header and more text to be sure");
+    }
+    rv::TdbMaccess d;
+    QString error;
+    EXPECT_FALSE(d.connectTo(rv::currentConnection(), &error));
+    rv::TfrmConnect dlg(rv::currentConnection(), error);
+    EXPECT_TRUE(dlg.findChild<QRadioButton*>(QStringLiteral("rbfile"))->isChecked());
+    EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("edtfile"))->text(), rv::defaultDatabaseFile());
+    // Picking a good database file opens it.
+    const QString other = home.file(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(rv::createDatabaseFile(other, {QStringLiteral("驾校"), QStringLiteral("admin"), QStringLiteral("pw")}, &error));
+    p.file(other);
+    dlg.findChild<QPushButton*>(QStringLiteral("btnbrowse"))->click();
+    EXPECT_EQ(dlg.settings().file, other);
+    EXPECT_EQ(dlg.settings().password, QStringLiteral("58203947mpv"));
+    EXPECT_TRUE(d.connectTo(dlg.settings(), &error)) << error.toStdString();
+}
+
+TEST(Startup, TheSplashIsSmallRoundedAndClosesByItself)
+{
+    rv::Tfrmhyhm splash;
+    EXPECT_EQ(splash.size(), QSize(387, 286));
+    EXPECT_EQ(splash.Timer1->interval(), 2000);
+    EXPECT_NEAR(splash.windowOpacity(), 180.0 / 255.0, 0.01);
+    splash.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 4000));
+}
