@@ -61,6 +61,11 @@ inline QString testAdminPassword() { return QStringLiteral("Pw-2026 x"); }
 
 } // namespace rvtest
 
+namespace rv {
+// Test names and messages show the engine by name.
+inline void PrintTo(Engine e, std::ostream* os) { *os << (e == Engine::Sqlite ? "SQLite" : "PostgreSQL"); }
+} // namespace rv
+
 #define RV_DB_TEST_SUITE(Suite)                                                                        \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(rv::Engine::Sqlite, rv::Engine::Postgres), \
                              ::rvtest::engineName)
