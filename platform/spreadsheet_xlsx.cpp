@@ -36,6 +36,14 @@ public:
     explicit Package(const QString& path) : zip_(path) { open_ = zip_.open(QuaZip::mdUnzip); }
     bool isOpen() const { return open_; }
     bool has(const QString& name) { return zip_.setCurrentFile(name, QuaZip::csInsensitive); }
+    // Whether the zip's directory lists parts, none of them a workbook's.
+    bool isOtherZip()
+    {
+        const QStringList names = zip_.getFileNameList();
+        if (zip_.getZipError() != UNZ_OK || names.isEmpty())
+            return false;
+        return !names.contains(QStringLiteral("[Content_Types].xml"), Qt::CaseInsensitive);
+    }
 
     // The part's bytes; false when missing or damaged.
     bool read(const QString& name, QByteArray* out)
@@ -355,7 +363,7 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
         workbookPart = QStringLiteral("xl/workbook.xml");
     QByteArray workbookXml;
     if (!zip.read(workbookPart, &workbookXml)) {
-        if (!zip.has(workbookPart) && !zip.has(QStringLiteral("[Content_Types].xml")))
+        if (zip.isOtherZip())
             return fail(QStringLiteral("文件“%1”不是Excel文件（.xls或.xlsx），无法读取。").arg(shown));
         return fail(corrupt);
     }
@@ -397,6 +405,8 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
             stylesPart = rel.target;
     }
 
+    if (stringsPart.isEmpty() && zip.has(QStringLiteral("xl/sharedStrings.xml")))
+        stringsPart = QStringLiteral("xl/sharedStrings.xml");  // a writer that forgot the relation
     QByteArray xml;
     if (!stringsPart.isEmpty()) {
         if (!zip.read(stringsPart, &xml) || !readSharedStrings(xml, &ctx.strings))

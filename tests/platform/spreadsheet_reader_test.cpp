@@ -1,0 +1,348 @@
+// The .xls and .xlsx readers, on files written by other writers: Perl's
+// Spreadsheet::WriteExcel, python3-openpyxl and a hand-made zip (made at
+// run time by tests/fixtures/make_spreadsheets.sh), and on files that are no
+// spreadsheet, damaged, empty or protected by a password.
+#include "platform/spreadsheet.h"
+#include "platform/spreadsheet_cfb.h"
+#include "platform/spreadsheetreader.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class SpreadsheetReader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QProcess p;
+        p.start(QStringLiteral("/bin/bash"),
+                {QStringLiteral(RAVADAZA_FIXTURES "/make_spreadsheets.sh"), dir_->path()});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static QString file(const QString& name) { return dir_->filePath(name); }
+
+    static std::optional<rv::Sheet> read(const QString& name)
+    {
+        QString error;
+        auto sheet = rv::SheetReader::readFirstSheet(file(name), &error);
+        EXPECT_TRUE(sheet) << s(name) << ": " << s(error);
+        return sheet;
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir_;
+};
+
+std::unique_ptr<QTemporaryDir> SpreadsheetReader::dir_;
+
+struct Expect {
+    int row, column;
+    QString text;
+};
+
+// The cells make_spreadsheets.sh writes with WriteExcel and openpyxl.
+std::vector<Expect> commonCells()
+{
+    return {
+        {1, 1, QStringLiteral("姓名")},
+        {1, 6, QStringLiteral("备注")},
+        {2, 1, QStringLiteral("张三")},
+        {2, 3, QStringLiteral("13800138000")},              // an 11-digit phone typed as a number
+        {2, 4, QStringLiteral("3.14")},
+        {2, 5, QStringLiteral("2012-02-15")},               // yyyy-mm-dd
+        {2, 6, QStringLiteral("前后有空格")},               // trimmed
+        {3, 2, QStringLiteral("110101199001011234")},       // typed as text
+        {3, 3, QStringLiteral("13800138000")},
+        {3, 4, QStringLiteral("0.5")},
+        {3, 5, QStringLiteral("2013-05-20")},               // yyyy"年"m"月"d"日"
+        {3, 6, QString()},
+        {4, 1, QStringLiteral("42")},
+        {4, 2, QStringLiteral("123456789012")},
+        {4, 3, QStringLiteral("-7.25")},
+        {4, 4, QStringLiteral("0.00001")},
+        {4, 5, QStringLiteral("2012-05-20 10:30:00")},      // a date format showing the time
+        {4, 6, QStringLiteral("08:15:30")},                 // a time format
+        {5, 1, QStringLiteral("1234567.5")},
+        {5, 5, QStringLiteral("2000-01-01")},               // midnight: the date alone
+        {6, 1, QStringLiteral("两行\n文字")},
+        {8, 3, QStringLiteral("最后")},
+        {9, 1, QString()},                                  // beyond the sheet
+        {1, 7, QString()},
+        {0, 1, QString()},
+        {-1, -1, QString()},
+    };
+}
+
+TEST_F(SpreadsheetReader, WrittenByOtherWriters)
+{
+    struct File { const char* name; QString idAsNumber; };
+    // An 18-digit number is more than a double holds: both writers store a
+    // double, of which the 15 digits a spreadsheet shows come back.
+    for (const File& f : {File{"writeexcel.xls", QStringLiteral("110101199001011000")},
+                          File{"writeexcel1904.xls", QStringLiteral("110101199001011000")},
+                          File{"openpyxl.xlsx", QStringLiteral("110101199001011000")},
+                          File{"openpyxl1904.xlsx", QStringLiteral("110101199001011000")}}) {
+        SCOPED_TRACE(f.name);
+        const auto sheet = read(QString::fromLatin1(f.name));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->name(), QStringLiteral("学员"));
+        EXPECT_EQ(sheet->rowCount(), 8);
+        EXPECT_EQ(sheet->columnCount(), 6);
+        for (const Expect& e : commonCells())
+            EXPECT_EQ(sheet->cell(e.row, e.column), e.text) << "cell " << e.row << "," << e.column;
+        EXPECT_EQ(sheet->cell(2, 2), f.idAsNumber);
+    }
+}
+
+TEST_F(SpreadsheetReader, HandMadeXlsxParts)
+{
+    const auto sheet = read(QStringLiteral("handmade.xlsx"));
+    ASSERT_TRUE(sheet);
+    const QString may16 = QDate(1899, 12, 30).addDays(41045).toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_EQ(may16, QStringLiteral("2012-05-16"));
+    const std::vector<Expect> cells = {
+        {1, 1, QStringLiteral("普通")},
+        {1, 2, QStringLiteral("粗体 接着")},          // rich text runs joined, phonetic run left out
+        {1, 3, QStringLiteral("一\r二")},             // _x000D_ unescaped
+        {2, 1, QStringLiteral("内联")},               // inline string, trimmed
+        {2, 2, QStringLiteral("普通x")},              // formula string: its value
+        {2, 3, QStringLiteral("TRUE")},
+        {2, 4, QStringLiteral("#N/A")},
+        {3, 1, QStringLiteral("7")},                  // cells without references follow each other
+        {3, 2, may16},                                // built-in Chinese date format 31
+        {3, 3, may16},                                // custom format with a locale prefix
+        {3, 4, QStringLiteral("2.5")},                // "0.00" is no date
+        {4, 1, QStringLiteral("13800138000")},        // a row without its number; exponent form
+        {4, 2, QStringLiteral("2012-02-15")},         // an ISO date cell
+        {4, 3, QString()},
+    };
+    for (const Expect& e : cells)
+        EXPECT_EQ(sheet->cell(e.row, e.column), e.text) << "cell " << e.row << "," << e.column;
+    EXPECT_EQ(sheet->name(), QStringLiteral("第一页"));
+    EXPECT_EQ(sheet->rowCount(), 4);
+    EXPECT_EQ(sheet->columnCount(), 4);
+}
+
+TEST_F(SpreadsheetReader, KindIsToldByContentNotName)
+{
+    ASSERT_TRUE(QFile::copy(file(QStringLiteral("openpyxl.xlsx")), file(QStringLiteral("renamed.xls"))));
+    ASSERT_TRUE(QFile::copy(file(QStringLiteral("writeexcel.xls")), file(QStringLiteral("renamed.xlsx"))));
+    EXPECT_EQ(read(QStringLiteral("renamed.xls"))->cell(2, 1), QStringLiteral("张三"));
+    EXPECT_EQ(read(QStringLiteral("renamed.xlsx"))->cell(2, 1), QStringLiteral("张三"));
+}
+
+TEST_F(SpreadsheetReader, OurOwnWorkbookReadsBack)
+{
+    rv::Workbook book;
+    rv::Worksheet& w = book.firstSheet();
+    w.setText(1, 1, QStringLiteral("身份证号码"));
+    w.setText(2, 1, QStringLiteral("110101199001011234"));
+    w.setNumber(2, 2, 13800138000.0);
+    w.setNumber(2, 3, 2.5);
+    w.setText(3, 3, QStringLiteral("  空格  "));
+    w.setBorders("A1:E5");
+    w.merge("A4:B5");
+    book.addSheet(QStringLiteral("第二页")).setText(1, 1, QStringLiteral("not read"));
+    const QString path = file(QStringLiteral("ours.xls"));
+    ASSERT_TRUE(book.save(path));
+    const auto sheet = read(QStringLiteral("ours.xls"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->cell(1, 1), QStringLiteral("身份证号码"));
+    EXPECT_EQ(sheet->cell(2, 1), QStringLiteral("110101199001011234"));
+    EXPECT_EQ(sheet->cell(2, 2), QStringLiteral("13800138000"));
+    EXPECT_EQ(sheet->cell(2, 3), QStringLiteral("2.5"));
+    EXPECT_EQ(sheet->cell(3, 3), QStringLiteral("空格"));
+    EXPECT_EQ(sheet->cell(5, 5), QString());  // bordered, empty
+    EXPECT_EQ(sheet->rowCount(), 3);          // only rows with text count
+}
+
+// ------------------------------------------------------------ bad files
+
+// A BIFF8 workbook whose globals begin with FILEPASS (RC4 encryption), as
+// Excel writes a workbook saved with a password to open.
+QByteArray passwordXls()
+{
+    QByteArray biff;
+    auto record = [&](quint16 type, const QByteArray& body) {
+        char h[4];
+        qToLittleEndian(type, h);
+        qToLittleEndian(static_cast<quint16>(body.size()), h + 2);
+        biff.append(h, 4);
+        biff.append(body);
+    };
+    record(0x0809, QByteArray::fromHex("000605000000000000000000000000060000").left(16));
+    record(0x002F, QByteArray::fromHex("0100" "0100" "0100") + QByteArray(48, '\x5A'));
+    for (int i = 0; i < 50; ++i)
+        record(0x00E0, QByteArray(20, static_cast<char>(0x11 * i)));  // encrypted contents
+    record(0x000A, QByteArray());
+    return rv::cfb::build({{QStringLiteral("Workbook"), biff}});
+}
+
+TEST_F(SpreadsheetReader, BadFilesFailWithAReason)
+{
+    const QByteArray xls = readAll(file(QStringLiteral("writeexcel.xls")));
+    const QByteArray xlsx = readAll(file(QStringLiteral("openpyxl.xlsx")));
+    ASSERT_GT(xls.size(), 4096);
+    ASSERT_GT(xlsx.size(), 2000);
+    QByteArray brokenFat = xls;
+    for (int i = 76; i < 76 + 4; ++i)
+        brokenFat[i] = '\x7F';  // the first FAT sector points far beyond the file
+    QByteArray garbageSectors = xls.left(512);
+    for (int i = 0; i < 8192; ++i)
+        garbageSectors.append(static_cast<char>((i * 131) ^ (i >> 3)));
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* inError;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", QByteArray(), "空"},
+        {"text file", QByteArray("姓名,身份证号码\n张三,110101199001011234\n"), "不是Excel"},
+        {"picture", QByteArray::fromHex("89504E470D0A1A0A0000000D49484452"), "不是Excel"},
+        {"a few bytes of an xls", xls.left(5), "损坏"},
+        {"xls cut after its header", xls.left(512), ""},
+        {"xls cut in half", xls.left(xls.size() / 2), ""},
+        {"xls with a broken FAT", brokenFat, ""},
+        {"compound header, garbage sectors", garbageSectors, ""},
+        {"xlsx cut in half", xlsx.left(xlsx.size() / 2), "损坏"},
+        {"xlsx cut before its end", xlsx.left(xlsx.size() - 10), "损坏"},
+        {"xls protected by a password", passwordXls(), "密码"},
+        {"xlsx protected by a password",
+         rv::cfb::build({{QStringLiteral("EncryptionInfo"), QByteArray(200, '\x04')},
+                         {QStringLiteral("EncryptedPackage"), QByteArray(9000, '\x33')}}),
+         "密码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file(QStringLiteral("bad.xls"));
+        writeFile(path, c.bytes);
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(rv::SheetReader::readFirstSheet(path, &error));
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.inError))) << s(error);
+    }
+}
+
+TEST_F(SpreadsheetReader, BrokenXlsxPartsFail)
+{
+    // Zips made by hand with Python: parts missing or not well-formed.
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "def make(name, parts):\n"
+        "    with zipfile.ZipFile(sys.argv[1] + '/' + name, 'w') as z:\n"
+        "        for k, v in parts.items(): z.writestr(k, v)\n"
+        "src = zipfile.ZipFile(sys.argv[1] + '/openpyxl.xlsx')\n"
+        "good = {n: src.read(n) for n in src.namelist()}\n"
+        "make('nobook.xlsx', {'hello.txt': 'not a workbook'})\n"
+        "bad = dict(good); bad['xl/worksheets/sheet1.xml'] = b'<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1'\n"
+        "make('badsheet.xlsx', bad)\n"
+        "bad = dict(good); del bad['xl/worksheets/sheet1.xml']\n"
+        "make('nosheet.xlsx', bad)\n"
+        "src = zipfile.ZipFile(sys.argv[1] + '/handmade.xlsx')\n"
+        "bad = {n: src.read(n) for n in src.namelist()}; bad['book/strings.xml'] = b'<sst><si><t>x</si>'\n"
+        "make('badstrings.xlsx', bad)\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, dir_->path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    struct Case { const char* name; const char* inError; };
+    for (const Case& c : {Case{"nobook.xlsx", "不是Excel"}, Case{"badsheet.xlsx", "损坏"}, Case{"nosheet.xlsx", "损坏"},
+                          Case{"badstrings.xlsx", "损坏"}}) {
+        QString error;
+        EXPECT_FALSE(rv::SheetReader::readFirstSheet(file(QString::fromLatin1(c.name)), &error)) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.inError))) << c.name << ": " << s(error);
+    }
+}
+
+TEST_F(SpreadsheetReader, MissingFileOrFolderFails)
+{
+    for (const QString& path : {file(QStringLiteral("no such file.xls")), dir_->path()}) {
+        QString error;
+        EXPECT_FALSE(rv::SheetReader::readFirstSheet(path, &error)) << s(path);
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// Every cut of a valid file either reads or fails; none crashes or hangs.
+TEST_F(SpreadsheetReader, EveryTruncationIsSurvived)
+{
+    for (const char* name : {"writeexcel.xls", "openpyxl.xlsx"}) {
+        const QByteArray whole = readAll(file(QString::fromLatin1(name)));
+        const QString path = file(QStringLiteral("cut.bin"));
+        for (qsizetype n = 1; n < whole.size(); n += 97) {
+            writeFile(path, whole.left(n));
+            QString error;
+            const auto sheet = rv::SheetReader::readFirstSheet(path, &error);
+            if (!sheet)
+                EXPECT_FALSE(error.isEmpty()) << name << " cut at " << n;
+        }
+    }
+}
+
+// ------------------------------------------------------------ dates and formats
+
+TEST(SpreadsheetDates, FormatKinds)
+{
+    using K = rv::NumberFormatKind;
+    struct Case { const char* code; K kind; };
+    for (const Case& c : {Case{"General", K::Number}, Case{"0.00", K::Number}, Case{"#,##0", K::Number},
+                          Case{"0.00E+00", K::Number}, Case{"0%", K::Number}, Case{"@", K::Number},
+                          Case{"\"年\"0", K::Number}, Case{"[Red]0.00;[Blue]-0.00", K::Number},
+                          Case{"yyyy-mm-dd", K::Date}, Case{"yyyy\"年\"m\"月\"d\"日\"", K::Date},
+                          Case{"[$-804]yyyy\"年\"m\"月\"", K::Date}, Case{"d-mmm-yy", K::Date}, Case{"mmm", K::Date},
+                          Case{"h:mm AM/PM", K::Time}, Case{"[h]:mm:ss", K::Time}, Case{"mm:ss", K::Time},
+                          Case{"yyyy-mm-dd hh:mm", K::DateTime}, Case{"yyyy/m/d h:mm", K::DateTime}})
+        EXPECT_EQ(rv::formatCodeKind(QString::fromUtf8(c.code)), c.kind) << c.code;
+    struct Id { int id; K kind; };
+    for (const Id& c : {Id{0, K::Number}, Id{2, K::Number}, Id{49, K::Number}, Id{14, K::Date}, Id{17, K::Date},
+                        Id{18, K::Time}, Id{21, K::Time}, Id{22, K::DateTime}, Id{31, K::Date}, Id{45, K::Time},
+                        Id{47, K::Time}, Id{57, K::Date}, Id{58, K::Date}})
+        EXPECT_EQ(rv::builtInFormatKind(c.id), c.kind) << c.id;
+}
+
+TEST(SpreadsheetDates, SerialsInBothDateSystems)
+{
+    using K = rv::NumberFormatKind;
+    struct Case { double serial; K kind; bool y1904; const char* text; };
+    for (const Case& c : {Case{1, K::Date, false, "1900-01-01"}, Case{59, K::Date, false, "1900-02-28"},
+                          Case{61, K::Date, false, "1900-03-01"}, Case{40954, K::Date, false, "2012-02-15"},
+                          Case{40954.75, K::Date, false, "2012-02-15"}, Case{40954.4375, K::DateTime, false, "2012-02-15 10:30:00"},
+                          Case{40954, K::DateTime, false, "2012-02-15"}, Case{0.34409722222, K::Time, false, "08:15:30"},
+                          Case{39492, K::Date, true, "2012-02-15"}, Case{0, K::Date, true, "1904-01-01"},
+                          Case{-5, K::Date, false, "-5"}})
+        EXPECT_EQ(rv::serialDateText(c.serial, c.kind, c.y1904), QString::fromLatin1(c.text)) << c.text;
+}
+
+} // namespace
