@@ -1,0 +1,383 @@
+#include "students/picker.h"
+
+#include "app/uDBMaccess.h"
+#include "platform/prompter.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStringListModel>
+#include <QTimer>
+#include <QValidator>
+#include <algorithm>
+
+namespace rv {
+
+// ------------------------------------------------------------ NameMatcher
+
+void NameMatcher::setNames(const QStringList& names)
+{
+    names_ = names;
+    keys_.clear();
+    keys_.reserve(size_t(names.size()));
+    for (const QString& n : names)
+        keys_.push_back(nameKey(n));
+}
+
+QStringList NameMatcher::initialsList() const
+{
+    QStringList out;
+    out.reserve(qsizetype(keys_.size()));
+    for (const NameKey& k : keys_)
+        out << QString::fromLatin1(k.initials.data(), qsizetype(k.initials.size()));
+    return out;
+}
+
+int NameMatcher::firstMatch(const QString& typed) const
+{
+    if (typed.isEmpty())
+        return -1;
+    std::string t;
+    t.reserve(size_t(typed.size()));
+    for (QChar c : typed) {
+        const char16_t u = c.toUpper().unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return -1;   // a typed name, not initials
+        t += char(u);
+    }
+    const int n = int(keys_.size());
+    for (int i = 0; i < n; ++i)
+        if (keyMatches(keys_[size_t(i)], t))
+            return i;
+    return -1;
+}
+
+// ------------------------------------------------------------ helpers
+
+namespace {
+
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Enter on 查找 presses it (the window's buttons are no default buttons).
+class ClickOnEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)->key())) {
+            if (auto* b = qobject_cast<QPushButton*>(watched); b && b->isEnabled())
+                b->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void setUpperCaseInput(QLineEdit* edit) { edit->setValidator(new UpperCaseValidator(edit)); }
+
+int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& args)
+{
+    const PreparedStatement st = prepareStatement(pattern, args);
+    QSqlQuery q(dm().adoConn);
+    bool ok = st.error.isEmpty() && q.prepare(st.sql);
+    if (ok) {
+        for (const QVariant& v : st.binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError e = st.error.isEmpty() ? q.lastError()
+                                               : QSqlError(st.error, st.error, QSqlError::StatementError);
+        q = QSqlQuery();
+        model->clear();
+        prompter().message(sqlErrorText(st.display, e), QStringLiteral("出错"), Icon::Error);
+        return -1;
+    }
+    model->setQuery(std::move(q));
+    while (model->canFetchMore())
+        model->fetchMore();
+    return model->rowCount();
+}
+
+// ------------------------------------------------------------ StudentPicker
+
+StudentPicker::StudentPicker(QDialog* window, const PickerOptions& options)
+    : QObject(window), window_(window), options_(options)
+{
+    setObjectName(QStringLiteral("picker"));
+    layout_ = new QHBoxLayout;
+
+    if (options_.kinds != PickerKinds::NameOnly) {
+        cmbcztj = new QComboBox(window);
+        cmbcztj->setObjectName(QStringLiteral("cmbcztj"));
+        cmbcztj->addItems({QStringLiteral("姓名"), QStringLiteral("身份证号码"), QStringLiteral("联系电话")});
+        if (options_.kinds == PickerKinds::NameIdPhoneArchive)
+            cmbcztj->addItem(QStringLiteral("档案编号"));
+        cmbcztj->setAccessibleName(QStringLiteral("查找条件"));
+        layout_->addWidget(cmbcztj);
+    }
+
+    edtssxm = new QLineEdit(window);
+    edtssxm->setObjectName(options_.editName);
+    edtssxm->setAccessibleName(QStringLiteral("姓名"));
+    setUpperCaseInput(edtssxm);
+    layout_->addWidget(edtssxm, 1);
+
+    if (cmbcztj) {
+        edtqttj = new QLineEdit(window);
+        edtqttj->setObjectName(QStringLiteral("edtqttj"));
+        edtqttj->hide();
+        layout_->addWidget(edtqttj, 1);
+        connect(cmbcztj, &QComboBox::currentIndexChanged, this, &StudentPicker::cmbcztjChange);
+    }
+
+    btnss = new QPushButton(QStringLiteral("查找"), window);
+    btnss->setObjectName(QStringLiteral("btnss"));
+    btnss->setToolTip(QStringLiteral("按姓名搜索"));
+    btnss->setAutoDefault(false);
+    btnss->installEventFilter(new ClickOnEnter(btnss));
+    layout_->addWidget(btnss);
+
+    namesModel_ = new QStringListModel(this);
+    initialsModel_ = new QStringListModel(this);
+
+    // The drop-down list floats over the window below the edit.
+    lsbjs = new QListView(window);
+    lsbjs->setObjectName(QStringLiteral("lsbjs"));
+    lsbjs->setAccessibleName(QStringLiteral("姓名列表"));
+    lsbjs->setModel(namesModel_);
+    lsbjs->setUniformItemSizes(true);
+    lsbjs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsbjs->setSelectionMode(QAbstractItemView::SingleSelection);
+    lsbjs->setFocusPolicy(Qt::ClickFocus);
+    lsbjs->hide();
+    connect(lsbjs, &QListView::clicked, this, &StudentPicker::lsbjsClick);
+
+    lsbpy = new QListView(window);
+    lsbpy->setObjectName(QStringLiteral("lsbpy"));
+    lsbpy->setModel(initialsModel_);
+    lsbpy->setUniformItemSizes(true);
+    lsbpy->setFocusPolicy(Qt::NoFocus);
+    lsbpy->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &StudentPicker::Timer1Timer);
+
+    edtssxm->installEventFilter(this);
+}
+
+void StudentPicker::fill(const QString& condition)
+{
+    const QString statement =
+        QStringLiteral("select DISTINCT 姓名 from 学员信息表 where ") + condition + QStringLiteral(" order by 姓名");
+    QStringList names;
+    {
+        QSqlQuery q(dm().adoConn);
+        q.setForwardOnly(true);
+        if (!q.exec(statement)) {
+            const QSqlError e = q.lastError();
+            q = QSqlQuery();
+            prompter().message(sqlErrorText(statement, e), QStringLiteral("出错"), Icon::Error);
+        } else {
+            while (q.next())
+                names << q.value(0).toString();
+        }
+    }
+    setNames(names);
+}
+
+void StudentPicker::setNames(const QStringList& names)
+{
+    matcher_.setNames(names);
+    namesModel_->setStringList(names);
+    initialsModel_->setStringList(matcher_.initialsList());
+    // The window may have installed its own key filters after the picker
+    // (Enter moves on): the picker's runs first.
+    edtssxm->removeEventFilter(this);
+    edtssxm->installEventFilter(this);
+}
+
+QString StudentPicker::selectedName() const
+{
+    const int row = selectedRow();
+    return row < 0 ? QString() : matcher_.names().value(row);
+}
+
+int StudentPicker::selectedRow() const
+{
+    const QModelIndexList sel = lsbjs->selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? -1 : sel.first().row();
+}
+
+bool StudentPicker::searchesByName() const { return !cmbcztj || cmbcztj->currentIndex() <= 0; }
+
+PickerSearch StudentPicker::search() const
+{
+    PickerSearch s;
+    if (searchesByName()) {
+        s.kind = PickerSearch::Name;
+        s.column = QStringLiteral("姓名");
+        s.text = edtssxm->text().trimmed();
+        if (options_.match == PickerMatch::Substring) {
+            s.condition = QStringLiteral("姓名 like '%s' escape '\\'");
+            s.args = {likeContains(s.text)};
+        } else {
+            s.condition = QStringLiteral("姓名 = '%s'");
+            s.args = {s.text};
+        }
+        return s;
+    }
+    s.text = edtqttj->text().trimmed();
+    switch (cmbcztj->currentIndex()) {
+    case 1:
+        s.kind = PickerSearch::IdNumber;
+        s.column = QStringLiteral("身份证号码");
+        break;
+    case 2:
+        s.kind = PickerSearch::Phone;
+        s.column = QStringLiteral("联系电话");
+        break;
+    default:
+        s.kind = PickerSearch::ArchiveNumber;
+        s.column = QStringLiteral("学号");
+        break;
+    }
+    s.condition = s.column + QStringLiteral("='%s'");
+    s.args = {s.text};
+    return s;
+}
+
+void StudentPicker::selectRow(int row)
+{
+    QItemSelectionModel* sm = lsbjs->selectionModel();
+    if (row < 0) {
+        sm->clearSelection();
+        return;
+    }
+    const QModelIndex idx = namesModel_->index(row);
+    sm->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    lsbjs->scrollTo(idx);
+}
+
+void StudentPicker::placeList()
+{
+    const QPoint at = edtssxm->mapTo(window_, QPoint(0, edtssxm->height() + 2));
+    const int width = std::max(edtssxm->width(), 160);
+    const int room = window_->height() - at.y() - 4;
+    lsbjs->setGeometry(at.x(), at.y(), width, std::max(80, std::min(240, room)));
+}
+
+void StudentPicker::edtssxmEnter()
+{
+    Timer1->stop();
+    placeList();
+    lsbjs->show();
+    lsbjs->raise();
+}
+
+void StudentPicker::edtssxmKeyUp(int key)
+{
+    const bool confirming = options_.confirm == PickerConfirm::Enter ? isEnter(key) : key == Qt::Key_Right;
+    if (confirming) {
+        const QString name = selectedName();
+        if (!name.isEmpty())
+            edtssxm->setText(name);
+        lsbjs->hide();
+        btnss->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    selectRow(matcher_.firstMatch(edtssxm->text().toUpper()));
+}
+
+void StudentPicker::edtssxmExit()
+{
+    const QString name = selectedName();
+    if (!name.isEmpty())
+        edtssxm->setText(name);
+    Timer1->start(100);
+}
+
+void StudentPicker::Timer1Timer()
+{
+    lsbjs->hide();
+    Timer1->stop();
+}
+
+void StudentPicker::lsbjsClick()
+{
+    const QString name = selectedName();
+    if (!name.isEmpty())
+        edtssxm->setText(name);
+}
+
+void StudentPicker::cmbcztjChange(int index)
+{
+    if (!edtqttj)
+        return;
+    if (index <= 0) {
+        edtssxm->show();
+        edtqttj->hide();
+        return;
+    }
+    // edtqttj sits beside edtssxm in the layout: hiding the one puts the
+    // other in its place.
+    edtqttj->setAccessibleName(cmbcztj->itemText(index));
+    edtqttj->show();
+    edtssxm->hide();
+}
+
+bool StudentPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != edtssxm)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        edtssxmEnter();
+        break;
+    case QEvent::FocusOut:
+        edtssxmExit();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The confirming key acts when released; its press does nothing else
+        // (no default button, no cursor move).
+        if (options_.confirm == PickerConfirm::Enter ? isEnter(key) : key == Qt::Key_Right)
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (!k->isAutoRepeat())
+            edtssxmKeyUp(k->key());
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace rv

@@ -1,0 +1,314 @@
+#include "students/pinyin.h"
+
+#include <QHash>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unicode/translit.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+namespace rv {
+
+namespace {
+
+struct Range {
+    unsigned from, to;
+    char letter;
+};
+
+// The first level of GB 2312, ordered by pinyin.
+constexpr Range kRanges[] = {
+    {0xB0A1, 0xB0C4, 'A'}, {0xB0C5, 0xB2C0, 'B'}, {0xB2C1, 0xB4ED, 'C'}, {0xB4EE, 0xB6E9, 'D'},
+    {0xB6EA, 0xB7A1, 'E'}, {0xB7A2, 0xB8C0, 'F'}, {0xB8C1, 0xB9FD, 'G'}, {0xB9FE, 0xBBF6, 'H'},
+    {0xBBF7, 0xBFA5, 'J'}, {0xBFA6, 0xC0AB, 'K'}, {0xC0AC, 0xC2E7, 'L'}, {0xC2E8, 0xC4C2, 'M'},
+    {0xC4C3, 0xC5B5, 'N'}, {0xC5B6, 0xC5BD, 'O'}, {0xC5BE, 0xC6D9, 'P'}, {0xC6DA, 0xC8BA, 'Q'},
+    {0xC8BB, 0xC8F5, 'R'}, {0xC8F6, 0xCBF9, 'S'}, {0xCBFA, 0xCDD9, 'T'}, {0xCDDA, 0xCEF3, 'W'},
+    {0xCEF4, 0xD188, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7F9, 'Z'},
+};
+
+// ICU's converter and transliterators, made once; ICU objects are not
+// thread-safe, so every call into them holds the lock.
+struct Icu {
+    std::mutex lock;
+    UConverter* gbk = nullptr;
+    std::unique_ptr<icu::Transliterator> plain;   // Han-Latin
+    std::unique_ptr<icu::Transliterator> names;   // Han-Latin/Names
+    Icu()
+    {
+        UErrorCode st = U_ZERO_ERROR;
+        gbk = ucnv_open("GBK", &st);
+        if (U_FAILURE(st))
+            gbk = nullptr;
+        st = U_ZERO_ERROR;
+        plain.reset(icu::Transliterator::createInstance(icu::UnicodeString("Han-Latin"), UTRANS_FORWARD, st));
+        if (U_FAILURE(st))
+            plain.reset();
+        st = U_ZERO_ERROR;
+        names.reset(icu::Transliterator::createInstance(icu::UnicodeString("Han-Latin/Names"), UTRANS_FORWARD, st));
+        if (U_FAILURE(st))
+            names.reset();
+    }
+    ~Icu()
+    {
+        if (gbk)
+            ucnv_close(gbk);
+    }
+};
+
+Icu& icuObjects()
+{
+    static Icu icu;
+    return icu;
+}
+
+QByteArray gbkOf(const char16_t* s, int len)
+{
+    Icu& icu = icuObjects();
+    if (!icu.gbk || len <= 0)
+        return {};
+    QByteArray out(len * 2 + 8, Qt::Uninitialized);
+    UErrorCode st = U_ZERO_ERROR;
+    int n = ucnv_fromUChars(icu.gbk, out.data(), int(out.size()), reinterpret_cast<const UChar*>(s), len, &st);
+    if (st == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(n);
+        st = U_ZERO_ERROR;
+        n = ucnv_fromUChars(icu.gbk, out.data(), int(out.size()), reinterpret_cast<const UChar*>(s), len, &st);
+    }
+    if (U_FAILURE(st) && st != U_STRING_NOT_TERMINATED_WARNING)
+        return {};
+    out.resize(n);
+    return out;
+}
+
+// The upper-case ASCII letter a pinyin syllable begins with, 0 when none.
+char syllableInitial(const icu::UnicodeString& latin)
+{
+    if (latin.isEmpty())
+        return 0;
+    // The first letter without its tone mark (ā → a); only the first code
+    // point matters.
+    const QString first = QString(QChar(latin.charAt(0))).normalized(QString::NormalizationForm_D);
+    const QChar c = first.isEmpty() ? QChar() : first.at(0);
+    if (c.unicode() < 0x80 && c.isLetter())
+        return char(c.toUpper().unicode());
+    return 0;
+}
+
+char readingInitial(icu::Transliterator* t, char32_t c)
+{
+    if (!t)
+        return 0;
+    icu::UnicodeString s{static_cast<UChar32>(c)};
+    const icu::UnicodeString before = s;
+    t->transliterate(s);
+    if (s == before)
+        return 0;   // no reading
+    return syllableInitial(s);
+}
+
+// Per-character caches. Each entry of the BMP arrays holds the letter + 1
+// (0 = not yet worked out); other planes go to a locked hash.
+constexpr int kBmp = 0x10000;
+struct Cache {
+    std::array<std::atomic<unsigned char>, kBmp> initial{};
+    std::array<std::atomic<unsigned short>, kBmp> readings{};   // two letters packed, + 1
+    QHash<char32_t, char> initialRare;
+    QHash<char32_t, std::string> readingsRare;
+};
+
+Cache& cache()
+{
+    static Cache* c = new Cache;   // lives for the program
+    return *c;
+}
+
+char computeInitial(char32_t c)
+{
+    if (c < 0x80) {
+        const QChar q(static_cast<char16_t>(c));
+        return q.isLetterOrNumber() ? char(q.toUpper().unicode()) : 0;
+    }
+    Icu& icu = icuObjects();
+    std::lock_guard<std::mutex> g(icu.lock);
+    char16_t units[2];
+    int len = 1;
+    if (c >= 0x10000) {
+        units[0] = QChar::highSurrogate(c);
+        units[1] = QChar::lowSurrogate(c);
+        len = 2;
+    } else {
+        units[0] = char16_t(c);
+    }
+    const QByteArray g2 = gbkOf(units, len);
+    if (g2.size() == 2) {
+        const char letter = pinyinLetterOfCode((unsigned char)g2[0] * 256u + (unsigned char)g2[1]);
+        if (letter)
+            return letter;
+    }
+    return readingInitial(icu.plain.get(), c);
+}
+
+std::string computeReadings(char32_t c, char own)
+{
+    std::string out;
+    if (c < 0x80)
+        return out;
+    Icu& icu = icuObjects();
+    char everyday = 0, surname = 0;
+    {
+        std::lock_guard<std::mutex> g(icu.lock);
+        everyday = readingInitial(icu.plain.get(), c);
+        surname = readingInitial(icu.names.get(), c);
+    }
+    for (char l : {everyday, surname})
+        if (l && l != own && out.find(l) == std::string::npos)
+            out += l;
+    return out;
+}
+
+} // namespace
+
+char pinyinLetterOfCode(unsigned code)
+{
+    if (code < kRanges[0].from || code > kRanges[std::size(kRanges) - 1].to)
+        return 0;
+    for (const Range& r : kRanges)
+        if (code >= r.from && code <= r.to)
+            return r.letter;
+    return 0;
+}
+
+QChar PinyinInitial(const QByteArray& twoBytes)
+{
+    if (twoBytes.size() < 2)
+        return QChar(0);
+    return QChar(char16_t(pinyinLetterOfCode((unsigned char)twoBytes[0] * 256u + (unsigned char)twoBytes[1])));
+}
+
+QByteArray toGbk(const QString& text)
+{
+    Icu& icu = icuObjects();
+    std::lock_guard<std::mutex> g(icu.lock);
+    return gbkOf(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()));
+}
+
+QString PinyinInitials(const QString& text)
+{
+    const QByteArray bytes = toGbk(text);
+    QString out;
+    const int n = int(bytes.size()) / 2;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out += PinyinInitial(bytes.mid(i * 2, 2));
+    return out;
+}
+
+char charInitial(char32_t c)
+{
+    Cache& k = cache();
+    if (c < char32_t(kBmp)) {
+        const unsigned char v = k.initial[c].load(std::memory_order_relaxed);
+        if (v)
+            return char(v - 1);
+        const char l = computeInitial(c);
+        k.initial[c].store((unsigned char)(l + 1), std::memory_order_relaxed);
+        return l;
+    }
+    {
+        std::lock_guard<std::mutex> g(icuObjects().lock);
+        auto it = k.initialRare.constFind(c);
+        if (it != k.initialRare.constEnd())
+            return it.value();
+    }
+    const char l = computeInitial(c);
+    std::lock_guard<std::mutex> g(icuObjects().lock);
+    k.initialRare.insert(c, l);
+    return l;
+}
+
+std::string firstCharReadings(char32_t c)
+{
+    Cache& k = cache();
+    if (c < char32_t(kBmp)) {
+        const unsigned short v = k.readings[c].load(std::memory_order_relaxed);
+        if (v) {
+            const unsigned short packed = v - 1;
+            std::string out;
+            if (packed & 0xFF)
+                out += char(packed & 0xFF);
+            if (packed >> 8)
+                out += char(packed >> 8);
+            return out;
+        }
+        const std::string r = computeReadings(c, charInitial(c));
+        const unsigned short packed = (unsigned short)((r.size() > 0 ? (unsigned char)r[0] : 0)
+                                                       | ((r.size() > 1 ? (unsigned char)r[1] : 0) << 8));
+        k.readings[c].store((unsigned short)(packed + 1), std::memory_order_relaxed);
+        return r;
+    }
+    {
+        std::lock_guard<std::mutex> g(icuObjects().lock);
+        auto it = k.readingsRare.constFind(c);
+        if (it != k.readingsRare.constEnd())
+            return it.value();
+    }
+    const std::string r = computeReadings(c, charInitial(c));
+    std::lock_guard<std::mutex> g(icuObjects().lock);
+    k.readingsRare.insert(c, r);
+    return r;
+}
+
+namespace {
+// Calls f(codePoint) for each code point of s.
+template <class F>
+void forEachCodePoint(const QString& s, F f)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), p[i + 1]);
+            ++i;
+        }
+        if (!f(c))
+            return;
+    }
+}
+} // namespace
+
+std::string nameInitialsAscii(const QString& name)
+{
+    std::string out;
+    out.reserve(size_t(name.size()));
+    forEachCodePoint(name, [&](char32_t c) {
+        if (const char l = charInitial(c))
+            out += l;
+        return true;
+    });
+    return out;
+}
+
+QString nameInitials(const QString& name) { return QString::fromLatin1(nameInitialsAscii(name)); }
+
+NameKey nameKey(const QString& name)
+{
+    NameKey k;
+    k.initials = nameInitialsAscii(name);
+    if (k.initials.empty())
+        return k;
+    // The first character that gave a letter is the surname's.
+    forEachCodePoint(name, [&](char32_t c) {
+        if (!charInitial(c))
+            return true;
+        const std::string r = firstCharReadings(c);
+        for (size_t i = 0; i < r.size() && i < 2; ++i)
+            k.alt[i] = r[i];
+        return false;
+    });
+    return k;
+}
+
+} // namespace rv
