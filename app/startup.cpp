@@ -9,8 +9,11 @@
 #include "data/newdb.h"
 #include "platform/home.h"
 #include "platform/prompter.h"
+#include "platform/report.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
@@ -90,6 +93,19 @@ int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, Q
     return 0;
 }
 
+void layOutHomeFolder()
+{
+    const QString from = QCoreApplication::applicationDirPath();
+    if (QDir(from).absolutePath() == QDir(homeDir()).absolutePath())
+        return;
+    for (const char* name : {"shebei.ini", "default.jpg"}) {
+        const QString target = homePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(target))
+            QFile::copy(from + QLatin1Char('/') + QString::fromLatin1(name), target);
+    }
+    installDefaultReportTemplates();
+}
+
 bool haveDisplay()
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
@@ -145,6 +161,7 @@ int runProgram(int argc, char** argv)
         QCoreApplication app(argc, argv);
         if (!o.home.isEmpty())
             setHomeDir(o.home);
+        layOutHomeFolder();
         QTextStream in(stdin);
         const QString password = in.readLine();
         QString message, error;
@@ -165,6 +182,7 @@ int runProgram(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("ravadaza"));
     if (!o.home.isEmpty())
         setHomeDir(o.home);
+    layOutHomeFolder();
     // Chinese text needs a font that has it.
     QFont f = QApplication::font();
     f.setFamilies({f.family(), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});

@@ -28,6 +28,10 @@ StartOptions parseCommandLine(const QStringList& args);
 // the exit code; messages go to `out` / `err`.
 int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, QString* out, QString* err);
 
+// Copies what the home folder needs and lacks (shebei.ini, default.jpg, the
+// report templates in 报表) from the executable's folder.
+void layOutHomeFolder();
+
 // Whether a display is there to show windows on.
 bool haveDisplay();
 
