@@ -1,0 +1,100 @@
+#include "messaging/uwzsb.h"
+
+#include "messaging/devicesettings.h"
+#include "platform/prompter.h"
+
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace rv {
+
+namespace {
+QLineEdit* digitsEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    return e;
+}
+} // namespace
+
+Tfrmwzsb::Tfrmwzsb(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmwzsb"));
+    setWindowTitle(QStringLiteral("外接设备参数设置"));
+
+    edtjk = digitsEdit(this, "edtjk", 4);
+    edtdxm = digitsEdit(this, "edtdxm", 2);
+    btnsave = new QPushButton(QStringLiteral("保存"), this);
+    btnsave->setObjectName(QStringLiteral("btnsave"));
+    btnclose = new QPushButton(QStringLiteral("退出"), this);
+    btnclose->setObjectName(QStringLiteral("btnclose"));
+
+    auto* grid = new QGridLayout;
+    auto* lbljk = new QLabel(QStringLiteral("读卡器端口号"), this);
+    lbljk->setBuddy(edtjk);
+    auto* lbldxm = new QLabel(QStringLiteral("短息猫端口号"), this);
+    lbldxm->setBuddy(edtdxm);
+    grid->addWidget(lbljk, 0, 0);
+    grid->addWidget(edtjk, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("串口:1--16"), this), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("USB:1001--1006"), this), 0, 3);
+    grid->addWidget(lbldxm, 1, 0);
+    grid->addWidget(edtdxm, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("串口:1--16"), this), 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnsave);
+    buttons->addWidget(btnclose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(btnsave, &QPushButton::clicked, this, &Tfrmwzsb::btnsaveClick);
+    connect(btnclose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void Tfrmwzsb::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void Tfrmwzsb::FormShow()
+{
+    const QString path = deviceSettingsPath();
+    const IniRead jk = readIniValue(path, QStringLiteral("port"), QStringLiteral("sfzport"));
+    const IniRead dxm = readIniValue(path, QStringLiteral("port"), QStringLiteral("smsport"));
+    edtjk->setText(jk.value.value_or(QString()).left(edtjk->maxLength()));
+    edtdxm->setText(dxm.value.value_or(QString()).left(edtdxm->maxLength()));
+    if (!jk.fileRead)
+        prompter().warn(QStringLiteral("shebei.ini设备连接配置文件丢失"));
+}
+
+void Tfrmwzsb::btnsaveClick()
+{
+    const QString path = deviceSettingsPath();
+    if (!QFileInfo(path).isFile()) {
+        prompter().info(QStringLiteral("shebei.ini文件丢失，请联系管理员修复程序"));
+        return;
+    }
+    QString error;
+    if (!writeIniValues(path, QStringLiteral("port"),
+                        {{QStringLiteral("sfzport"), edtjk->text()}, {QStringLiteral("smsport"), edtdxm->text()}},
+                        &error)) {
+        prompter().warn(QStringLiteral("shebei.ini无法写入：%1").arg(error));
+        return;
+    }
+    prompter().info(QStringLiteral("更新成功"));
+}
+
+} // namespace rv
