@@ -197,4 +197,81 @@ QByteArray build(const std::vector<std::pair<QString, QByteArray>>& input)
     return out;
 }
 
+bool checkStream(const QByteArray& file, const QStringList& names, const QByteArray& prefix)
+{
+    static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (file.size() < kSector || !file.startsWith(signature))
+        return false;
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
+    const int shift = u16(30);
+    if (shift != 9 && shift != 12)
+        return false;
+    const qsizetype sector = qsizetype(1) << shift;
+    const qsizetype sectors = (file.size() - sector + sector - 1) / sector;  // sectors after the header
+    if (sectors <= 0)
+        return false;
+    auto offset = [&](quint32 s) { return sector + qsizetype(s) * sector; };
+    auto inFile = [&](quint32 s) { return s < quint32(sectors) && offset(s) + sector <= file.size(); };
+
+    // FAT sector numbers: 109 in the header, the rest in DIFAT sectors.
+    const quint32 fatCount = u32(44);
+    if (fatCount == 0 || fatCount > quint32(sectors))
+        return false;
+    std::vector<quint32> fatSectors;
+    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(u32(76 + i * 4));
+    quint32 difat = u32(68);
+    for (quint32 guard = 0; fatSectors.size() < fatCount; ++guard) {
+        if (!inFile(difat) || guard > quint32(sectors))
+            return false;
+        const qsizetype per = sector / 4 - 1;
+        for (qsizetype k = 0; k < per && fatSectors.size() < fatCount; ++k)
+            fatSectors.push_back(u32(offset(difat) + k * 4));
+        difat = u32(offset(difat) + per * 4);
+    }
+    std::vector<quint32> fat;
+    fat.reserve(fatSectors.size() * size_t(sector / 4));
+    for (quint32 f : fatSectors) {
+        if (!inFile(f))
+            return false;
+        for (qsizetype k = 0; k < sector / 4; ++k)
+            fat.push_back(u32(offset(f) + k * 4));
+    }
+    // A chain's sectors, or false when it leaves the file or loops.
+    auto chain = [&](quint32 start, std::vector<quint32>* out) {
+        for (quint32 s = start; s != kEndOfChain; s = fat[s]) {
+            if (!inFile(s) || s >= fat.size() || out->size() > size_t(sectors))
+                return false;
+            out->push_back(s);
+        }
+        return true;
+    };
+
+    std::vector<quint32> dir;
+    if (!chain(u32(48), &dir) || dir.empty())
+        return false;
+    for (quint32 d : dir) {
+        for (qsizetype e = 0; e < sector / 128; ++e) {
+            const qsizetype at = offset(d) + e * 128;
+            const int nameBytes = u16(at + 64);
+            if (file.at(at + 66) != 2 || nameBytes < 2 || nameBytes > 64)
+                continue;
+            QString name;
+            for (int i = 0; i < nameBytes / 2 - 1; ++i)
+                name += QChar(u16(at + i * 2));
+            if (!names.contains(name, Qt::CaseInsensitive))
+                continue;
+            const quint32 size = u32(at + 120);
+            if (size < u32(56))
+                return true;  // in the mini stream: found, not followed
+            std::vector<quint32> sectorsOfStream;
+            if (!chain(u32(at + 116), &sectorsOfStream) || qsizetype(sectorsOfStream.size()) * sector < qsizetype(size))
+                return false;
+            return file.mid(offset(sectorsOfStream.front()), prefix.size()) == prefix;
+        }
+    }
+    return false;
+}
+
 } // namespace rv::cfb

@@ -4,6 +4,7 @@
 // spreadsheet writer; the tests use it to build damaged or encrypted files.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -17,5 +18,13 @@ namespace rv::cfb {
 // padding). Files beyond the 109 FAT sectors of the header (about 7 MB) get
 // DIFAT sectors. Names are at most 31 characters.
 QByteArray build(const std::vector<std::pair<QString, QByteArray>>& streams);
+
+// Checks a compound file before a BIFF reader sees it: a sane header, a FAT
+// that stays inside the file, a directory holding a stream named one of
+// `names` (case-insensitive). A stream in regular sectors is followed to its
+// end and its first `prefix.size()` bytes must equal `prefix`; a stream in
+// the mini stream is only looked up. Every chain is walked with bounds and
+// loop checks, so damaged files are refused without reading out of bounds.
+bool checkStream(const QByteArray& file, const QStringList& names, const QByteArray& prefix);
 
 } // namespace rv::cfb

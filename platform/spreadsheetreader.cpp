@@ -4,6 +4,7 @@
 #include "platform/spreadsheetreader.h"
 
 #include "platform/spreadsheet.h"
+#include "platform/spreadsheet_cfb.h"
 
 #include <QDate>
 #include <QDir>
@@ -266,6 +267,11 @@ std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* e
         // The directory of a small encrypted package lies in the first sectors.
         if (isEncryptedPackage(file.read(1 << 20)))
             return fail(error, passwordError(path));
+        // libfreexl trusts the structure of the file; damaged ones stop here.
+        file.seek(0);
+        if (!cfb::checkStream(file.readAll(), {QStringLiteral("Workbook"), QStringLiteral("Book")},
+                              QByteArray("\x09\x08", 2)))
+            return fail(error, corruptError(path));
         file.close();
         return readXls(path, error);
     }
