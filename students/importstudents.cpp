@@ -1,0 +1,206 @@
+#include "students/importstudents.h"
+
+#include "app/operator.h"
+#include "app/sqlrunner.h"
+#include "app/uDBMaccess.h"
+#include "data/codes.h"
+#include "data/dates.h"
+#include "platform/prompter.h"
+#include "platform/spreadsheetreader.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace rv {
+
+namespace {
+
+const QString kBadDate = QStringLiteral("不是有效的日期格式,格式样式:2012-2-15,该条没有被导入");
+
+// A date cell: "" stays "", a year-month-day is re-formatted "yyyy-mm-dd",
+// anything else is refused.
+bool convertDate(const QString& cell, QString* out)
+{
+    out->clear();
+    if (cell.isEmpty())
+        return true;
+    const MaskedDate d = readMaskedDate(cell);
+    if (d.state != MaskedDateState::Valid)
+        return false;
+    *out = d.text;
+    return true;
+}
+
+const QString kInsert = QStringLiteral(
+    "insert into 学员信息表(姓名,理论通过日期,报名日期,出生日期,家庭住址,联系电话,驾照类型,身份证号码,分校编号,"
+    "特例类型,限定日期,性别,进度状态,下证日期,卡号,技能编号,学号,禁考状态,分校学员,"
+    "总学时,状态,报名序列,经办人,录入日期,理论消耗学时,倒桩消耗学时,场内消耗学时,场外消耗学时,领证短信标示)"
+    "values('%s','%s','%s','%s','%s','%s','%s','%s',%d,'%s','%s','%s','%s','%s','%s','%s','%s','0','%s',"
+    "60,'00000','%s','%s','%s',1,0,0,0,'0')");
+
+const QString kDuplicate = QStringLiteral("select id from 学员信息表 where 身份证号码='%s' and 学号='%s'");
+
+// A statement prepared once and run for every row with that row's values;
+// a failure is reported in the runner's form.
+class RowStatement {
+public:
+    RowStatement(const QSqlDatabase& db, const QString& pattern) : q_(db), pattern_(pattern) {}
+
+    // Runs with `args`; false (reported) on failure.
+    bool run(const SqlArgs& args)
+    {
+        const PreparedStatement st = prepareStatement(pattern_, args);
+        if (!st.error.isEmpty()) {
+            report(QStringLiteral("运行Sql语句“%1”时出错：0  %2").arg(st.display, st.error));
+            return false;
+        }
+        if (st.sql != prepared_) {
+            if (!q_.prepare(st.sql)) {
+                report(sqlErrorText(st.display, q_.lastError()));
+                return false;
+            }
+            prepared_ = st.sql;
+        }
+        for (int i = 0; i < st.binds.size(); ++i)
+            q_.bindValue(i, st.binds.at(i));
+        if (!q_.exec()) {
+            report(sqlErrorText(st.display, q_.lastError()));
+            prepared_.clear();   // prepare again next time
+            return false;
+        }
+        return true;
+    }
+    QSqlQuery& query() { return q_; }
+
+private:
+    static void report(const QString& text) { prompter().message(text, QStringLiteral("出错"), Icon::Error); }
+    QSqlQuery q_;
+    QString pattern_;
+    QString prepared_;
+};
+
+} // namespace
+
+ImportedStudent convertImportRow(const QStringList& cells, QList<int>* badDates, bool* badBranch)
+{
+    auto cell = [&](int column) { return column <= cells.size() ? cells.at(column - 1).trimmed() : QString(); };
+    auto date = [&](int column, QString* out) {
+        if (!convertDate(cell(column), out) && badDates)
+            badDates->append(column);
+    };
+    ImportedStudent s;
+    s.name = cell(1);
+    date(2, &s.theoryDate);
+    s.enrolmentDate = cell(3);
+    date(4, &s.birthDate);
+    s.address = cell(5);
+    s.phone = cell(6);
+    s.licenceType = cell(7);
+    s.idNumber = cell(8);
+    // The branch number: empty or 0 is the main school; a whole number is a
+    // branch; anything else cannot be stored in the number column.
+    const QString branch = cell(9);
+    bool ok = true;
+    s.branchNumber = branch.isEmpty() ? 0 : branch.toInt(&ok);
+    if (!ok) {
+        s.branchNumber = 0;
+        if (badBranch)
+            *badBranch = true;
+    }
+    s.branchFlag = s.branchNumber == 0 ? codes::kNo : codes::kYes;
+    s.specialType = cell(10);
+    date(11, &s.deadline);
+    s.sex = codes::sexFromText(cell(12));
+    s.stage = cell(13);
+    date(14, &s.licenceDate);
+    s.cardNumber = cell(15);
+    s.skillNumber = cell(16);
+    s.studentNumber = cell(17);
+    return s;
+}
+
+StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const ImportProgress& progress)
+{
+    StudentImportResult result;
+    int total = 0;
+    for (int row = kImportFirstRow; row <= kImportLastRow && !sheet.cell(row, 1).isEmpty(); ++row)
+        ++total;
+
+    const bool inTransaction = dm.beginTrans();
+    QSqlQuery savepoint(dm.adoConn);
+    auto sp = [&](const char* statement) {
+        if (inTransaction)
+            savepoint.exec(QString::fromLatin1(statement));
+    };
+    RowStatement duplicate(dm.adoConn, kDuplicate);
+    RowStatement insert(dm.adoConn, kInsert);
+    const QString clerk = currentOperator().name;
+    const QString entered = nowText();
+    auto fail = [&](const QString& name) { result.failureList = name + QStringLiteral("、") + result.failureList; };
+
+    for (int i = 0; i < total; ++i) {
+        const int row = kImportFirstRow + i;
+        QStringList cells;
+        for (int c = 1; c <= kImportColumns; ++c)
+            cells << sheet.cell(row, c);
+        QList<int> badDates;
+        bool badBranch = false;
+        const ImportedStudent s = convertImportRow(cells, &badDates, &badBranch);
+        ++result.read;
+        for (int k = 0; k < badDates.size(); ++k)
+            prompter().message(kBadDate, QStringLiteral("提示"), Icon::Warning);
+        if (!badDates.isEmpty() || badBranch) {
+            fail(s.name);
+        } else {
+            sp("savepoint rv_import_row");
+            bool store = true;
+            if (duplicate.run({s.idNumber, s.studentNumber})) {
+                const bool found = duplicate.query().next();
+                duplicate.query().finish();
+                if (found)
+                    store = prompter().ask(QStringLiteral("发现学员:") + s.name + QStringLiteral("有重复记录,要导入该条数据吗？"),
+                                           QStringLiteral("询问"));
+            } else {
+                sp("rollback to savepoint rv_import_row");
+            }
+            if (!store) {
+                ++result.skipped;
+                sp("release savepoint rv_import_row");
+            } else {
+                const QDate enrolment = dateFromText(s.enrolmentDate);
+                const bool ok = insert.run({s.name, s.theoryDate, s.enrolmentDate, s.birthDate, s.address, s.phone,
+                    s.licenceType, s.idNumber, s.branchNumber, s.specialType, s.deadline, s.sex, s.stage,
+                    s.licenceDate, s.cardNumber, s.skillNumber, s.studentNumber, s.branchFlag,
+                    enrolment.isValid() ? enrolmentMonth(enrolment) : QString(), clerk, entered});
+                if (ok) {
+                    ++result.imported;
+                } else {
+                    sp("rollback to savepoint rv_import_row");
+                    fail(s.name);
+                }
+                sp("release savepoint rv_import_row");
+            }
+        }
+        if (progress)
+            progress(i + 1, total);
+    }
+    if (inTransaction && !dm.commitTrans()) {
+        dm.rollbackTrans();
+        prompter().message(QStringLiteral("导入没有完成，数据库拒绝提交：") + dm.adoConn.lastError().text(),
+                           QStringLiteral("出错"), Icon::Error);
+        result.imported = 0;
+        result.failureList.clear();
+        for (int i = 0; i < total; ++i)
+            fail(sheet.cell(kImportFirstRow + i, 1));
+    }
+    return result;
+}
+
+QString importClosingText(const StudentImportResult& result)
+{
+    if (result.failureList.isEmpty())
+        return QStringLiteral("所有学员信息都被准确导入。");
+    return result.failureList + QStringLiteral("的信息没有导入请检查信息格式");
+}
+
+} // namespace rv
