@@ -49,10 +49,12 @@ QByteArray soapRequestBody(const QString& ns, const QString& operation, const So
     w.writeNamespace(kSoapEnvelope, QStringLiteral("soap"));
     w.writeStartElement(kSoapEnvelope, QStringLiteral("Envelope"));
     w.writeStartElement(kSoapEnvelope, QStringLiteral("Body"));
+    // <operation xmlns="ns"><param>…</param>…</operation>: the parameters
+    // take the operation's default namespace.
+    w.writeStartElement(operation);
     w.writeDefaultNamespace(ns);
-    w.writeStartElement(ns, operation);
     for (const auto& [name, value] : params)
-        w.writeTextElement(ns, name, value);
+        w.writeTextElement(name, value);
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement();

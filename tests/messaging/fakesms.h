@@ -1,0 +1,69 @@
+#pragma once
+// A stand-in for the SMS vendor's web service: an HTTP server on 127.0.0.1 in
+// the test process that reads each SOAP request, checks it (method, path,
+// content type, SOAPAction, envelope, namespace, element names) and answers as
+// the test says. Problems found in a request are collected in `problems`.
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace rvtest {
+
+struct SoapRequest {
+    QString soapAction;
+    QString operation;
+    QString ns;
+    QStringList paramNames;        // in order
+    QMap<QString, QString> params;
+    QByteArray body;
+};
+
+struct FakeReply {
+    int status = 200;
+    QByteArray body;
+    bool hang = false;             // never answer
+};
+
+class FakeSmsService : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeSmsService(const QString& ns = QStringLiteral("http://sms.example.com/"));
+    ~FakeSmsService() override;
+
+    quint16 port() const;
+    QString url() const;           // the endpoint
+    // Points the settings at this service (endpoint, namespace, a short timeout).
+    void configure(int timeoutMs = 2000) const;
+
+    // Answers: by default `balance` gives `balanceValue`, `mt` the next of
+    // `mtResults` (0 when used up). `handler`, when set, decides instead.
+    qint64 balanceValue = 100;
+    std::deque<qint64> mtResults;
+    std::function<FakeReply(const SoapRequest&)> handler;
+
+    std::vector<SoapRequest> requests;
+    QStringList problems;
+    int count(const QString& operation) const;
+    QStringList mobiles() const;   // of the mt requests, in order
+    QStringList contents() const;
+
+    static QByteArray resultBody(const QString& ns, const QString& operation, const QString& value);
+    static QByteArray faultBody(const QString& text);
+
+private:
+    void onReadyRead(QTcpSocket* s);
+    FakeReply answer(const SoapRequest& r);
+    QTcpServer* server_;
+    QString ns_;
+    QMap<QTcpSocket*, QByteArray> buffers_;
+};
+
+} // namespace rvtest
