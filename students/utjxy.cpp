@@ -344,7 +344,11 @@ void Tfrmtjxy::FormShow()
     StaticText1->setStyleSheet(QStringLiteral("color: green;"));
 }
 
-void Tfrmtjxy::FormClose() { reader_.unload(); }
+void Tfrmtjxy::FormClose()
+{
+    reader_.unload();
+    shown_ = false;   // shown again, the window opens the reader again
+}
 
 void Tfrmtjxy::cmbfxmcChange(int index) { cmbfxbh->setCurrentIndex(index); }
 
