@@ -110,7 +110,7 @@ void Tfrmjcjz::btnssClick()
         prompter().message(QStringLiteral("请输入搜索条件"), QStringLiteral("提示"), Icon::Information);
         return;
     }
-    searchPattern_ = QStringLiteral("select id,姓名,身份证号码,联系电话,禁考状态 from 学员信息表 where ") + s.condition;
+    searchPattern_ = QStringLiteral("select id,姓名,身份证号码,联系电话,禁考状态 from 学员信息表 where ") + s.condition + QStringLiteral(" order by id");
     searchArgs_ = s.args;
     runSearch();
 }

@@ -292,7 +292,7 @@ void TfrmModifyXueYuan::btnssClick()
     const PickerSearch s = picker->search();
     searchPattern_ = QStringLiteral(
         "select id,姓名,总学时,驾照类型,身份证号码,学号,家庭住址,联系电话,报名日期,出生日期,性别,经办人,技能编号,卡号,"
-        "特例类型,限定日期,分校学员,分校编号,备注 from 学员信息表 where ") + s.condition;
+        "特例类型,限定日期,分校学员,分校编号,备注 from 学员信息表 where ") + s.condition + QStringLiteral(" order by id");
     searchArgs_ = s.args;
     runSearch();
 }

@@ -134,7 +134,7 @@ void Tfrmxgxy::btnssClick()
     const PickerSearch s = picker->search();
     searchPattern_ =
         QStringLiteral("select id,姓名,驾照类型,身份证号码,学号,联系电话,技能编号,卡号,理论通过日期 from 学员信息表 where ")
-        + s.condition;
+        + s.condition + QStringLiteral(" order by id");
     searchArgs_ = s.args;
     runSearch();
 }
