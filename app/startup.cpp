@@ -12,6 +12,8 @@
 #include "platform/report.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +140,9 @@ std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDi
     Tfrmlogin login;
     if (execDialog(&login) != QDialog::Accepted)
         return nullptr;
+    // Fill the screen even where no window manager maximises the window.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        session->main->setGeometry(screen->availableGeometry());
     session->main->showMaximized();
     return session;
 }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -53,6 +54,16 @@ Tfrmmryt::Tfrmmryt(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < n; ++i, q.next())
         tips_ << q.str(0);
     showTip();
+}
+
+void Tfrmmryt::showEvent(QShowEvent* e)
+{
+    // Borderless: nothing else places it, so centre it on its parent or the screen.
+    const QRect area = parentWidget() && parentWidget()->isVisible() ? parentWidget()->frameGeometry()
+                       : screen() ? screen()->availableGeometry() : QRect();
+    if (area.isValid())
+        move(area.center() - rect().center());
+    QDialog::showEvent(e);
 }
 
 void Tfrmmryt::showTip() { memtip->setPlainText(tips_.isEmpty() ? QString() : tips_.at(current_)); }

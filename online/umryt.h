@@ -28,6 +28,7 @@ public slots:
 
 protected:
     void done(int r) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void showTip();
