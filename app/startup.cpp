@@ -7,6 +7,7 @@
 #include "app/uhyhm.h"
 #include "app/uVehandstu.h"
 #include "data/newdb.h"
+#include "messaging/smsaccount.h"
 #include "platform/home.h"
 #include "platform/prompter.h"
 #include "platform/report.h"
@@ -48,6 +49,8 @@ StartOptions parseCommandLine(const QStringList& args)
             o.home = a.mid(7);
         else if (a == QStringLiteral("--create-database"))
             o.createDatabase = true;
+        else if (a == QStringLiteral("--write-sms-account"))
+            o.writeSmsAccount = true;
         else if (a == QStringLiteral("--school"))
             value(&o.school);
         else if (a == QStringLiteral("--admin"))
@@ -157,10 +160,21 @@ int runProgram(int argc, char** argv)
     QTextStream out(stdout);
     if (!o.error.isEmpty() || o.help) {
         (o.help ? out : err) << "usage: ravadaza [--home DIR]\n"
-                                "       ravadaza --create-database [--home DIR] --school NAME --admin LOGIN < password\n";
+                                "       ravadaza --create-database [--home DIR] --school NAME --admin LOGIN < password\n"
+                                "       ravadaza --write-sms-account [--home DIR] < account   (line 1: Sn, line 2: Pwd)\n";
         if (!o.error.isEmpty())
             err << o.error << "\n";
         return o.help ? 0 : 2;
+    }
+    if (o.writeSmsAccount) {
+        QCoreApplication app(argc, argv);
+        if (!o.home.isEmpty())
+            setHomeDir(o.home);
+        const QString input = QTextStream(stdin).readAll();
+        QString message, error;
+        const int code = writeAccountCommand(input, accountFilePath(), &message, &error);
+        (code == 0 ? out : err) << (code == 0 ? message : error) << "\n";
+        return code;
     }
     if (o.createDatabase) {
         QCoreApplication app(argc, argv);

@@ -16,6 +16,7 @@ class TdbMaccess;
 struct StartOptions {
     QString home;             // --home
     bool createDatabase = false;
+    bool writeSmsAccount = false;   // --write-sms-account
     QString school;           // --school
     QString admin;            // --admin
     bool help = false;

@@ -6,6 +6,7 @@
 #include "platform/home.h"
 #include "platform/osservices.h"
 #include "platform/prompter.h"
+#include "platform/soapclient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,6 +181,7 @@ TfrmVehAndStu::TfrmVehAndStu(QWidget* parent) : QMainWindow(parent)
     QFont f = font();
     f.setPixelSize(14);
     setFont(f);
+    smsService();   // the web-service client lives as long as the main window
     registerAllWindows(registry_);
     buildMenu();
     buildCentre();
@@ -194,6 +196,7 @@ TfrmVehAndStu::~TfrmVehAndStu()
 {
     for (auto& d : instances_)
         delete d.data();
+    releaseSmsService();
 }
 
 QMenuBar* TfrmVehAndStu::MainMenu1() const { return menuBar(); }

@@ -96,6 +96,7 @@ TEST(CommandLine, CreateDatabaseReadsThePasswordFromInputAndNeverOverwrites)
         EXPECT_FALSE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("other")));
     }
     EXPECT_FALSE(rv::parseCommandLine({"ravadaza", "--bogus"}).error.isEmpty());
+    EXPECT_TRUE(rv::parseCommandLine({"ravadaza", "--write-sms-account"}).writeSmsAccount);
     EXPECT_FALSE(rv::parseCommandLine({"ravadaza", "--home"}).error.isEmpty());
     o.admin = QStringLiteral("Bad Id");
     EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("x\n"), &out, &err), 2);
