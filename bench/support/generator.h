@@ -1,0 +1,76 @@
+#pragma once
+// A large, realistic database for the benchmarks: students with names drawn
+// from real surname and given-name frequencies (second-level characters such
+// as 鑫 璐 琪 槿 镛 and GBK-only ones such as 玥 included), their bookings,
+// scheduled lessons (排课记录 and 课程表), exam bookings and results, charges.
+// Everything is drawn from a seeded generator, so a size and a seed always
+// give the same database.
+//
+//   rvbench::DataSize size = rvbench::DataSize::full();   // 100,000 students, 1,000,000 lessons
+//   QString error;
+//   rvbench::createBenchDatabase("/tmp/bench.mdb", size, &error);   // a new SQLite file
+//   // or, on an open database of either engine that has the schema:
+//   rvbench::fillDatabase(db, size, &error);
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace rvbench {
+
+struct DataSize {
+    int students = 100000;
+    int lessons = 1000000;      // rows of 排课记录, and the same lessons in 课程表
+    int bookings = 5000;        // 预约学员信息表 (at most one per student)
+    int examBookings = 200000;  // 约考记录表 + 约考成绩表 (+ some 约考未参加学员表)
+    int charges = 200000;       // 其他收费表
+    int coaches = 120;
+    std::uint32_t seed = 20260211;
+
+    static DataSize full() { return {}; }
+    // About a hundredth of the full size, for quick runs.
+    static DataSize small() { return {2000, 20000, 200, 4000, 4000, 20}; }
+    // `n` students and everything else in proportion.
+    static DataSize ofStudents(int n)
+    {
+        DataSize s;
+        s.students = n;
+        s.lessons = n * 10;
+        s.bookings = n / 20;
+        s.examBookings = n * 2;
+        s.charges = n * 2;
+        s.coaches = std::max(5, n / 800);
+        return s;
+    }
+};
+
+// Chinese names by real frequencies: about 100 surnames (a few double ones)
+// weighted by their share of the population, one or two given-name
+// characters from a weighted list of common ones.
+class NameGenerator {
+public:
+    explicit NameGenerator(std::uint32_t seed = 20260211);
+    ~NameGenerator();
+    QString next();
+    QStringList take(int n);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// Fills an open database that already has the schema (rv::createSchema) with
+// `size`, in transactions with prepared multi-row inserts. False with the
+// reason in `error`.
+bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error);
+
+// Creates a new SQLite database file at `file` (rv::createDatabaseFile; an
+// existing file is replaced) and fills it.
+bool createBenchDatabase(const QString& file, const DataSize& size, QString* error);
+
+// Creates the file once per size in the system's temporary folder and returns
+// its path ("" on failure); later calls with the same size and seed reuse it.
+QString cachedBenchDatabase(const DataSize& size, QString* error);
+
+} // namespace rvbench
