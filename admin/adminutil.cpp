@@ -1,0 +1,58 @@
+#include "admin/adminutil.h"
+
+#include "app/uDBMaccess.h"
+#include "data/numbering.h"
+#include "platform/prompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace rv {
+
+QList<int> readIntegers(const QString& pattern, const SqlArgs& args)
+{
+    QList<int> out;
+    SqlQuery q(dm().adoConn);
+    const int n = RunSqlFmt(q, pattern, args, true, true);
+    for (int r = 0; r < n && q.seek(r); ++r)
+        out << static_cast<int>(q.integer(0));
+    return out;
+}
+
+int nextFreeNumber(const QString& pattern, int from)
+{
+    return smallestFreeNumber(readIntegers(pattern), from);
+}
+
+void acceptOnly(QLineEdit* edit, const QString& allowed, int maxLength)
+{
+    const QString quantity = maxLength > 0 ? QStringLiteral("{0,%1}").arg(maxLength) : QStringLiteral("*");
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QLatin1Char('[') + allowed + QLatin1Char(']') + quantity), edit));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+}
+
+QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(control);
+    return label;
+}
+
+int RunSqlHidingSecret(SqlQuery& query, const QString& pattern, const SqlArgs& args, const QString& secret)
+{
+    const int n = RunSqlFmt(query, pattern, args, false, false);
+    QString error = lastRunError();
+    if (!error.isEmpty()) {
+        if (!secret.isEmpty())
+            error.replace(secret, QStringLiteral("******"));
+        prompter().message(error, QStringLiteral("出错"), Icon::Error);
+        return 0;
+    }
+    return n;
+}
+
+} // namespace rv

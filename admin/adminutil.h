@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers of the administration windows.
+#include "app/sqlrunner.h"
+
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace rv {
+
+// The first column of every row of a select, as integers (empty on failure,
+// which the runner reports).
+QList<int> readIntegers(const QString& pattern, const SqlArgs& args = {});
+
+// The number a new row gets: the smallest free number from `from` among the
+// numbers the select returns.
+int nextFreeNumber(const QString& pattern, int from);
+
+// Lets the edit take only the characters of `allowed` (a character class such
+// as "0-9a-z"); other keys are swallowed, pasted text with others is refused.
+// `maxLength` 0 leaves the length open.
+void acceptOnly(QLineEdit* edit, const QString& allowed, int maxLength = 0);
+
+// A label with `text` whose buddy is `control`.
+QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent);
+
+// Runs a statement one of whose values is a secret (a password hash): a
+// failure is reported in the runner's form with the secret shown as "******".
+// Returns the number of affected rows, 0 on failure.
+int RunSqlHidingSecret(SqlQuery& query, const QString& pattern, const SqlArgs& args, const QString& secret);
+
+} // namespace rv

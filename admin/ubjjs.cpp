@@ -1,0 +1,123 @@
+#include "admin/ubjjs.h"
+
+#include "admin/adminutil.h"
+#include "admin/tablegrid.h"
+#include "app/enterfocus.h"
+#include "app/uDBMaccess.h"
+#include "data/numbering.h"
+#include "platform/prompter.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rv {
+
+int nextRoleNumber()
+{
+    return nextFreeNumber(QStringLiteral("select 编号 from 角色信息表 where 编号>1 order by 编号"), 2);
+}
+
+bool deleteRole(int role)
+{
+    if (role <= 1)
+        return false;
+    TdbMaccess& d = dm();
+    d.beginTrans();
+    RunSqlFmt(*d.adoQmain, QStringLiteral("delete from 角色权限表 where 角色=%d"), {role}, false, true);
+    bool ok = lastRunError().isEmpty();
+    if (ok) {
+        RunSqlFmt(*d.adoQmain, QStringLiteral("delete from 角色信息表 where 编号=%d"), {role}, false, true);
+        ok = lastRunError().isEmpty();
+    }
+    if (ok)
+        ok = d.commitTrans();
+    if (!ok)
+        d.rollbackTrans();
+    return ok;
+}
+
+Tfrmjiaose::Tfrmjiaose(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmjiaose"));
+    setWindowTitle(QStringLiteral("编辑角色"));
+
+    edtjsmc = new QLineEdit(this);
+    edtjsmc->setObjectName(QStringLiteral("edtjsmc"));
+    edtbh = new QLineEdit(this);
+    edtbh->setObjectName(QStringLiteral("edtbh"));
+    edtbh->setReadOnly(true);
+    btntj = new QPushButton(QStringLiteral("添加"), this);
+    btntj->setObjectName(QStringLiteral("btntj"));
+    btncs = new QPushButton(QStringLiteral("删除"), this);
+    btncs->setObjectName(QStringLiteral("btncs"));
+    for (QPushButton* b : {btntj, btncs})
+        b->setAutoDefault(false);
+
+    DBGrid1 = new TableGrid(QStringLiteral("角色信息表"), QStringLiteral("编号"), this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelect(QStringLiteral("select 名称,编号 from 角色信息表 where 编号>1 order by 编号"));
+    // The name can be corrected in place; the number ties the grants and
+    // administrators to the role and stays.
+    DBGrid1->setEditableColumns({QStringLiteral("名称")});
+
+    auto* entry = new QGridLayout;
+    entry->addWidget(labelFor(QStringLiteral("角色名称"), edtjsmc, this), 0, 0);
+    entry->addWidget(edtjsmc, 0, 1);
+    entry->addWidget(labelFor(QStringLiteral("编号"), edtbh, this), 0, 2);
+    entry->addWidget(edtbh, 0, 3);
+    entry->addWidget(btntj, 0, 4);
+    entry->addWidget(btncs, 0, 5);
+    entry->setColumnStretch(1, 2);
+    entry->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(entry);
+    layout->addWidget(DBGrid1, 1);
+    resize(460, 340);
+
+    connect(btntj, &QPushButton::clicked, this, &Tfrmjiaose::btntjClick);
+    connect(btncs, &QPushButton::clicked, this, &Tfrmjiaose::btncsClick);
+    installEnterMovesFocus(this);
+
+    showNextNumber();
+    DBGrid1->reload();
+    edtjsmc->setFocus();
+}
+
+void Tfrmjiaose::showNextNumber() { edtbh->setText(QString::number(nextRoleNumber())); }
+
+void Tfrmjiaose::btntjClick()
+{
+    if (edtjsmc->text().trimmed().isEmpty()) {
+        prompter().message(QStringLiteral("角色名称不能为空值。"), QStringLiteral("提示"), Icon::Information);
+        edtjsmc->setFocus();
+        return;
+    }
+    // Taken afresh: another workstation may have added a role since it was shown.
+    showNextNumber();
+    RunSqlFmt(*dm().adoQmain, QStringLiteral("insert into 角色信息表(名称,编号)values('%s',%d)"),
+              {edtjsmc->text(), edtbh->text().toInt()}, false, true);
+    const bool ok = lastRunError().isEmpty();
+    DBGrid1->reload();
+    if (ok)
+        edtjsmc->clear();
+    showNextNumber();
+    edtjsmc->setFocus();
+}
+
+void Tfrmjiaose::btncsClick()
+{
+    const int row = DBGrid1->currentRowIndex();
+    if (row < 0)
+        return;
+    const QString name = DBGrid1->current(QStringLiteral("名称")).toString();
+    const int role = DBGrid1->current(QStringLiteral("编号")).toInt();
+    if (!prompter().ask(QStringLiteral("你确认要删除") + name + QStringLiteral("这个角色吗？"), QStringLiteral("询问")))
+        return;
+    deleteRole(role);
+    DBGrid1->reload();
+    showNextNumber();
+}
+
+} // namespace rv

@@ -1,0 +1,38 @@
+#pragma once
+// 编辑角色: the roles. The built-in role 1 is never listed or changed; new
+// roles take the smallest free number from 2.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace rv {
+
+class TableGrid;
+
+class Tfrmjiaose : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmjiaose(QWidget* parent = nullptr);
+
+    QLineEdit* edtjsmc;
+    QLineEdit* edtbh;
+    QPushButton* btntj;
+    QPushButton* btncs;
+    TableGrid* DBGrid1;
+
+public slots:
+    void btntjClick();
+    void btncsClick();
+
+private:
+    void showNextNumber();
+};
+
+// The number the next role gets.
+int nextRoleNumber();
+
+// Deletes a role and its grants together; false when nothing changed.
+bool deleteRole(int role);
+
+} // namespace rv
