@@ -1,6 +1,9 @@
 #include "admin/ufpqx.h"
+#include "app/udenglu.h"
+#include "app/uVehandstu.h"
 #include "tests/admin/admintest.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <algorithm>
 #include <QListWidget>
@@ -137,6 +140,31 @@ TEST_P(GrantsTest, SingleMovesByButtonAndDoubleClickAndRevokeAll)
     left->setCurrentRow(-1);
     click(w, "btnfp");
     EXPECT_TRUE(granted(3).isEmpty());
+}
+
+TEST_P(GrantsTest, AGrantTakesEffectAtTheNextLogin)
+{
+    exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('张三','zhang','pw',2)"));
+    const QString item = QStringLiteral("信息维护/修改密码");
+    ASSERT_TRUE(rv::tryLogin(QStringLiteral("zhang"), QStringLiteral("pw")));
+    rv::TfrmVehAndStu running;
+    running.show();
+    ASSERT_NE(running.menuAction(item), nullptr);
+    EXPECT_FALSE(running.menuAction(item)->isVisible());
+
+    rv::Tfrmfpqx w;
+    w.show();
+    chooseRole(w, QStringLiteral("教练组"));
+    auto* left = child<QListWidget>(w, "lsbsyqx");
+    left->setCurrentRow(numbers(left).indexOf(58));
+    click(w, "btnfp");
+    EXPECT_EQ(granted(2), QList<int>{58});
+    EXPECT_FALSE(running.menuAction(item)->isVisible());   // this run keeps the menu it started with
+
+    ASSERT_TRUE(rv::tryLogin(QStringLiteral("zhang"), QStringLiteral("pw")));
+    rv::TfrmVehAndStu next;
+    next.show();
+    EXPECT_TRUE(next.menuAction(item)->isVisible());
 }
 
 RV_DB_TEST_SUITE(GrantsTest);

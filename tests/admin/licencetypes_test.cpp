@@ -86,4 +86,22 @@ TEST_P(LicenceTypesTest, ATypeCorrectedInTheGridIsSavedByUpdateOrByLeavingTheRow
     EXPECT_TRUE(prompter().said.empty());
 }
 
+TEST_P(LicenceTypesTest, AChangeTheDatabaseRefusesIsReportedAndTheStoredValueShown)
+{
+    exec(QStringLiteral("delete from 驾照类型表"));
+    exec(QStringLiteral("insert into 驾照类型表(驾照类型) values('C1')"));
+    rv::Tfrmjzlx w;
+    w.show();
+    ASSERT_TRUE(selectRow(w, QStringLiteral("驾照类型"), QStringLiteral("C1")));
+    editCell(w, QStringLiteral("驾照类型"), QStringLiteral("C2"));
+    exec(QStringLiteral("drop table 驾照类型表"));
+    click(w, "btnxg");
+    ASSERT_EQ(prompter().said.size(), 1u);
+    EXPECT_EQ(prompter().said[0].caption, QStringLiteral("出错"));
+    EXPECT_TRUE(prompter().said[0].text.startsWith(QStringLiteral("运行Sql语句“update 驾照类型表 set 驾照类型='C2'")))
+        << prompter().said[0].text.toStdString();
+    EXPECT_EQ(gridRows(w).value(0).section(QLatin1Char('|'), 1), QStringLiteral("C1"));
+    EXPECT_FALSE(child<rv::TableGrid>(w, "DBGrid1")->grid()->isDirty());
+}
+
 RV_DB_TEST_SUITE(LicenceTypesTest);
