@@ -1,6 +1,6 @@
 #include "admin/uEditPws.h"
 
-#include "admin/adminutil.h"
+#include "app/windowutil.h"
 #include "app/operator.h"
 #include "app/uDBMaccess.h"
 #include "platform/passwords.h"

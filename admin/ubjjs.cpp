@@ -1,7 +1,7 @@
 #include "admin/ubjjs.h"
 
-#include "admin/adminutil.h"
-#include "admin/tablegrid.h"
+#include "app/windowutil.h"
+#include "app/tablegrid.h"
 #include "app/enterfocus.h"
 #include "app/uDBMaccess.h"
 #include "data/numbering.h"

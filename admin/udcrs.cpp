@@ -1,6 +1,6 @@
 #include "admin/udcrs.h"
 
-#include "admin/adminutil.h"
+#include "app/windowutil.h"
 #include "app/uDBMaccess.h"
 #include "platform/prompter.h"
 

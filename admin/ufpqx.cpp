@@ -1,6 +1,6 @@
 #include "admin/ufpqx.h"
 
-#include "admin/adminutil.h"
+#include "app/windowutil.h"
 #include "app/uDBMaccess.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "admin/ufxinfo.h"
 
-#include "admin/adminutil.h"
-#include "admin/tablegrid.h"
+#include "app/windowutil.h"
+#include "app/tablegrid.h"
 #include "app/uDBMaccess.h"
 #include "platform/prompter.h"
 

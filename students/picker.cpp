@@ -64,16 +64,6 @@ int NameMatcher::firstMatch(const QString& typed) const
 
 namespace {
 
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // Enter on 查找 presses it (the window's buttons are no default buttons).
@@ -92,32 +82,6 @@ public:
 };
 
 } // namespace
-
-void setUpperCaseInput(QLineEdit* edit) { edit->setValidator(new UpperCaseValidator(edit)); }
-
-int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& args)
-{
-    const PreparedStatement st = prepareStatement(pattern, args);
-    QSqlQuery q(dm().adoConn);
-    bool ok = st.error.isEmpty() && q.prepare(st.sql);
-    if (ok) {
-        for (const QVariant& v : st.binds)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        const QSqlError e = st.error.isEmpty() ? q.lastError()
-                                               : QSqlError(st.error, st.error, QSqlError::StatementError);
-        q = QSqlQuery();
-        model->clear();
-        prompter().message(sqlErrorText(st.display, e), QStringLiteral("出错"), Icon::Error);
-        return -1;
-    }
-    model->setQuery(std::move(q));
-    while (model->canFetchMore())
-        model->fetchMore();
-    return model->rowCount();
-}
 
 // ------------------------------------------------------------ StudentPicker
 

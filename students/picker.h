@@ -1,4 +1,5 @@
 #pragma once
+#include "app/windowutil.h"
 // The student picker shared by every window that works on one student.
 //
 // HOW A WINDOW USES IT
@@ -167,13 +168,5 @@ private:
     QStringListModel* initialsModel_ = nullptr;
     NameMatcher matcher_;
 };
-
-// Makes a line edit turn what is typed into upper case (the "upper-case
-// input" of names, identity numbers and licence classes).
-void setUpperCaseInput(QLineEdit* edit);
-
-// Runs a select with values (a RunSqlFmt pattern) into a grid's model and
-// fetches every row; the row count, −1 on failure (shown in the runner's form).
-int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& args);
 
 } // namespace rv

@@ -2,6 +2,7 @@
 
 #include "app/maskeddateedit.h"
 #include "app/uDBMaccess.h"
+#include "app/windowutil.h"
 #include "platform/prompter.h"
 #include "students/picker.h"
 
@@ -98,13 +99,6 @@ int updateStudentRow(qint64 id, const StudentEdits& e, const CheckedEdits& c)
 // ------------------------------------------------------------ the window
 
 namespace {
-
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 template <class W>
 W* named(W* w, const char* name)

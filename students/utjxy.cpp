@@ -5,6 +5,7 @@
 #include "app/operator.h"
 #include "app/studentnumber.h"
 #include "app/uDBMaccess.h"
+#include "app/windowutil.h"
 #include "data/codes.h"
 #include "data/dates.h"
 #include "platform/home.h"
@@ -35,24 +36,6 @@ namespace rv {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-
-// Turns whatever is typed into upper case.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 // A radio group: a titled box with one button per item, the first checked.
 QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, Qt::Orientation orientation)
@@ -150,7 +133,7 @@ Tfrmtjxy::Tfrmtjxy(QWidget* parent) : QDialog(parent)
     cmbjzlx->setEditable(true);
     cmbjzlx->setInsertPolicy(QComboBox::NoInsert);
     cmbjzlx->lineEdit()->setMaxLength(4);
-    cmbjzlx->setValidator(new UpperCaseValidator(cmbjzlx));
+    setUpperCaseInput(cmbjzlx->lineEdit());
     medtbmrq = new QDateEdit(this);
     named(medtbmrq, "medtbmrq");
     medtbmrq->setCalendarPopup(true);
@@ -164,7 +147,7 @@ Tfrmtjxy::Tfrmtjxy(QWidget* parent) : QDialog(parent)
     edtsfzh = new QLineEdit(this);
     named(edtsfzh, "edtsfzh");
     edtsfzh->setMaxLength(20);
-    edtsfzh->setValidator(new UpperCaseValidator(edtsfzh));
+    setUpperCaseInput(edtsfzh);
     edtjtzz = new QLineEdit(this);
     named(edtjtzz, "edtjtzz");
     edtjtzz->setMaxLength(40);

@@ -1,4 +1,4 @@
-#include "admin/adminutil.h"
+#include "app/windowutil.h"
 
 #include "app/uDBMaccess.h"
 #include "data/numbering.h"
@@ -8,8 +8,24 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QValidator>
 
 namespace rv {
+
+namespace {
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+} // namespace
 
 QList<int> readIntegers(const QString& pattern, const SqlArgs& args)
 {
@@ -53,6 +69,32 @@ int RunSqlHidingSecret(SqlQuery& query, const QString& pattern, const SqlArgs& a
         return 0;
     }
     return n;
+}
+
+void setUpperCaseInput(QLineEdit* edit) { edit->setValidator(new UpperCaseValidator(edit)); }
+
+int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& args)
+{
+    const PreparedStatement st = prepareStatement(pattern, args);
+    QSqlQuery q(dm().adoConn);
+    bool ok = st.error.isEmpty() && q.prepare(st.sql);
+    if (ok) {
+        for (const QVariant& v : st.binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError e = st.error.isEmpty() ? q.lastError()
+                                               : QSqlError(st.error, st.error, QSqlError::StatementError);
+        q = QSqlQuery();
+        model->clear();
+        prompter().message(sqlErrorText(st.display, e), QStringLiteral("出错"), Icon::Error);
+        return -1;
+    }
+    model->setQuery(std::move(q));
+    while (model->canFetchMore())
+        model->fetchMore();
+    return model->rowCount();
 }
 
 } // namespace rv

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the administration windows.
+// Small helpers that windows share.
 #include "app/sqlrunner.h"
 
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLineEdit;
+class QSqlQueryModel;
 class QWidget;
 
 namespace rv {
@@ -31,5 +32,13 @@ QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent);
 // failure is reported in the runner's form with the secret shown as "******".
 // Returns the number of affected rows, 0 on failure.
 int RunSqlHidingSecret(SqlQuery& query, const QString& pattern, const SqlArgs& args, const QString& secret);
+
+// Makes a line edit turn what is typed into upper case (the "upper-case
+// input" of names, identity numbers and licence classes).
+void setUpperCaseInput(QLineEdit* edit);
+
+// Runs a select with values (a RunSqlFmt pattern) into a grid's model and
+// fetches every row; the row count, −1 on failure (shown in the runner's form).
+int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& args);
 
 } // namespace rv

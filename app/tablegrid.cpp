@@ -1,4 +1,4 @@
-#include "admin/tablegrid.h"
+#include "app/tablegrid.h"
 
 #include "app/uDBMaccess.h"
 #include "data/schema.h"
