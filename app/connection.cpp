@@ -104,6 +104,31 @@ QString connectionString(const ConnectionSettings& c)
     return out;
 }
 
+std::optional<ConnectionSettings> serverFromSpec(const QString& spec)
+{
+    if (spec.trimmed().isEmpty())
+        return std::nullopt;
+    ConnectionSettings c;
+    c.engine = Engine::Postgres;
+    c.database = QStringLiteral("postgres");
+    c.user = QStringLiteral("postgres");
+    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = part.section(QLatin1Char('='), 1).trimmed();
+        if (key == QStringLiteral("host"))
+            c.host = value;
+        else if (key == QStringLiteral("port"))
+            c.port = value.toInt();
+        else if (key == QStringLiteral("user"))
+            c.user = value;
+        else if (key == QStringLiteral("password"))
+            c.password = value;
+        else if (key == QStringLiteral("database"))
+            c.database = value;
+    }
+    return c;
+}
+
 std::optional<ConnectionSettings> parseConnectionString(const QString& text)
 {
     QHash<QString, QString> kv;

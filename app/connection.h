@@ -40,6 +40,9 @@ void saveConnection(const ConnectionSettings& c);
 //   "Driver=QPSQL;" "Host=<host>;" "Port=<port>;" "Database=<db>;" "User ID=<user>;" "Password="<password>";" "Connect Timeout=5"
 // A value holding ';' or '"' is written between double quotes with '"' doubled.
 QString connectionString(const ConnectionSettings& c);
+// A server named in the short form "host=H;port=P;user=U;password=W" (the
+// database is "postgres"); nullopt for an empty text.
+std::optional<ConnectionSettings> serverFromSpec(const QString& spec);
 std::optional<ConnectionSettings> parseConnectionString(const QString& text);
 
 } // namespace rv

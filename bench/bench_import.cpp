@@ -7,6 +7,7 @@
 #include "platform/home.h"
 #include "platform/osservices.h"
 #include "platform/prompter.h"
+#include "platform/quietprompter.h"
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 #include "students/importstudents.h"
@@ -20,27 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Says nothing and agrees to every question.
-class QuietPrompter : public rv::Prompter {
-public:
-    int messages = 0;
-    void message(const QString&, const QString&, rv::Icon) override { ++messages; }
-    QMessageBox::StandardButton question(const QString&, const QString&, QMessageBox::StandardButtons, rv::Icon) override
-    {
-        return QMessageBox::Yes;
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-    QString directory(const QString&, const QString&) override { return {}; }
-    QString inputText(const QString&, const QString&, const QString&, bool* ok) override
-    {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    bool openUrl(const QUrl&) override { return true; }
-};
 
 constexpr int kRows = 1000;
 
@@ -82,7 +62,7 @@ QString writeWorkbook(const QString& path)
 // module open on it.
 struct Fixture {
     QTemporaryDir dir;
-    QuietPrompter prompter;
+    rv::QuietPrompter prompter;
     std::unique_ptr<rv::TdbMaccess> dm;
     QString workbook;
     QString pgName;
@@ -139,22 +119,7 @@ struct Fixture {
 
     static std::optional<rv::ConnectionSettings> pgServer()
     {
-        const QString env = qEnvironmentVariable("RAVADAZA_TEST_PG");
-        if (env.isEmpty())
-            return std::nullopt;
-        rv::ConnectionSettings c;
-        c.engine = rv::Engine::Postgres;
-        c.database = QStringLiteral("postgres");
-        c.user = QStringLiteral("postgres");
-        for (const QString& part : env.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
-            const QString value = part.section(QLatin1Char('='), 1).trimmed();
-            if (key == QStringLiteral("host")) c.host = value;
-            else if (key == QStringLiteral("port")) c.port = value.toInt();
-            else if (key == QStringLiteral("user")) c.user = value;
-            else if (key == QStringLiteral("password")) c.password = value;
-        }
-        return c;
+        return rv::serverFromSpec(qEnvironmentVariable("RAVADAZA_TEST_PG"));
     }
 
     bool adminExec(const QString& sql)

@@ -32,22 +32,7 @@ std::string engineName(const ::testing::TestParamInfo<rv::Engine>& info)
 
 std::optional<rv::ConnectionSettings> testServer()
 {
-    const QString env = qEnvironmentVariable("RAVADAZA_TEST_PG");
-    if (env.isEmpty())
-        return std::nullopt;
-    rv::ConnectionSettings c;
-    c.engine = rv::Engine::Postgres;
-    c.database = QStringLiteral("postgres");
-    c.user = QStringLiteral("postgres");
-    for (const QString& part : env.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
-        const QString value = part.section(QLatin1Char('='), 1).trimmed();
-        if (key == QStringLiteral("host")) c.host = value;
-        else if (key == QStringLiteral("port")) c.port = value.toInt();
-        else if (key == QStringLiteral("user")) c.user = value;
-        else if (key == QStringLiteral("password")) c.password = value;
-    }
-    return c;
+    return rv::serverFromSpec(qEnvironmentVariable("RAVADAZA_TEST_PG"));
 }
 
 bool DbTest::createFreshDatabase(rv::Engine engine, QString* pgName, QString* error)
