@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QHeaderView>
+#include <QTableView>
 #include <QValidator>
 
 namespace rv {
@@ -69,6 +71,19 @@ int RunSqlHidingSecret(SqlQuery& query, const QString& pattern, const SqlArgs& a
         return 0;
     }
     return n;
+}
+
+QTableView* makeListGrid(QWidget* parent, QAbstractItemModel* model, const char* objectName,
+                         const QString& accessibleName)
+{
+    auto* grid = named(new QTableView(parent), objectName);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setAccessibleName(accessibleName);
+    return grid;
 }
 
 void setUpperCaseInput(QLineEdit* edit) { edit->setValidator(new UpperCaseValidator(edit)); }

@@ -7,7 +7,9 @@
 #include <QString>
 
 class QLineEdit;
+class QAbstractItemModel;
 class QSqlQueryModel;
+class QTableView;
 class QWidget;
 
 namespace rv {
@@ -32,6 +34,19 @@ QLabel* labelFor(const QString& text, QWidget* control, QWidget* parent);
 // failure is reported in the runner's form with the secret shown as "******".
 // Returns the number of affected rows, 0 on failure.
 int RunSqlHidingSecret(SqlQuery& query, const QString& pattern, const SqlArgs& args, const QString& secret);
+
+// Gives a control its object name (the name tests and tools find it by).
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A read-only list grid over `model`: whole rows selected one at a time, no
+// row numbers, `accessibleName` for screen readers.
+QTableView* makeListGrid(QWidget* parent, QAbstractItemModel* model, const char* objectName,
+                         const QString& accessibleName);
 
 // Makes a line edit turn what is typed into upper case (the "upper-case
 // input" of names, identity numbers and licence classes).

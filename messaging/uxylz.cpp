@@ -2,6 +2,7 @@
 
 #include "app/sqlrunner.h"
 #include "app/uDBMaccess.h"
+#include "app/windowutil.h"
 #include "data/dates.h"
 #include "platform/spreadsheetexport.h"
 
@@ -41,13 +42,7 @@ Tfrmxylz::Tfrmxylz(QWidget* parent) : SmsDialog(parent)
     setWindowTitle(QStringLiteral("通知学员领证"));
 
     aqxueyuan = new QSqlQueryModel(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(aqxueyuan);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setAccessibleName(QStringLiteral("学员"));
+    DBGrid1 = makeListGrid(this, aqxueyuan, "DBGrid1", QStringLiteral("学员"));
     cursor_ = new SmsListCursor(DBGrid1);
 
     auto dateEdit = [this](const char* name) {

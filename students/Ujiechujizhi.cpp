@@ -1,6 +1,7 @@
 #include "students/Ujiechujizhi.h"
 
 #include "app/uDBMaccess.h"
+#include "app/windowutil.h"
 #include "data/codes.h"
 #include "platform/prompter.h"
 #include "students/picker.h"
@@ -55,14 +56,7 @@ Tfrmjcjz::Tfrmjcjz(QWidget* parent) : QDialog(parent)
 
     aq = new QSqlQueryModel(this);
     aq->setObjectName(QStringLiteral("aq"));
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(aq);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setAccessibleName(QStringLiteral("查找结果"));
+    DBGrid1 = makeListGrid(this, aq, "DBGrid1", QStringLiteral("查找结果"));
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tfrmjcjz::aqAfterScroll);
 
     auto* reasonLabel = new QLabel(QStringLiteral("被禁原因"), this);

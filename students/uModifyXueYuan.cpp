@@ -98,16 +98,6 @@ int updateStudentRow(qint64 id, const StudentEdits& e, const CheckedEdits& c)
 
 // ------------------------------------------------------------ the window
 
-namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
 
 TfrmModifyXueYuan::TfrmModifyXueYuan(QWidget* parent) : QDialog(parent)
 {
@@ -122,13 +112,7 @@ TfrmModifyXueYuan::TfrmModifyXueYuan(QWidget* parent) : QDialog(parent)
 
     aqxg = new QSqlQueryModel(this);
     aqxg->setObjectName(QStringLiteral("aqxg"));
-    DBGrid1 = named(new QTableView(this), "DBGrid1");
-    DBGrid1->setModel(aqxg);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setAccessibleName(QStringLiteral("查找结果"));
+    DBGrid1 = makeListGrid(this, aqxg, "DBGrid1", QStringLiteral("查找结果"));
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmModifyXueYuan::aqxgAfterScroll);
 

@@ -116,7 +116,6 @@ Tfrmtjxy::Tfrmtjxy(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmtjxy"));
     setWindowTitle(QStringLiteral("添加学员信息"));
 
-    auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); };
     const QString dateHint = QStringLiteral("格式为：2012-02-02");
 
     edtxm = new QLineEdit(this);

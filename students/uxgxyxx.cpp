@@ -3,6 +3,7 @@
 #include "app/maskeddateedit.h"
 #include "app/operator.h"
 #include "app/uDBMaccess.h"
+#include "app/windowutil.h"
 #include "data/dates.h"
 #include "platform/prompter.h"
 #include "students/picker.h"
@@ -31,14 +32,6 @@ int saveSupplement(qint64 id, const QString& skillNumber, const QString& cardNum
     return lastRunError().isEmpty() ? n : -1;
 }
 
-namespace {
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-} // namespace
 
 Tfrmxgxy::Tfrmxgxy(QWidget* parent) : QDialog(parent)
 {
@@ -53,13 +46,7 @@ Tfrmxgxy::Tfrmxgxy(QWidget* parent) : QDialog(parent)
 
     aqxg = new QSqlQueryModel(this);
     aqxg->setObjectName(QStringLiteral("aqxg"));
-    DBGrid1 = named(new QTableView(this), "DBGrid1");
-    DBGrid1->setModel(aqxg);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setAccessibleName(QStringLiteral("查找结果"));
+    DBGrid1 = makeListGrid(this, aqxg, "DBGrid1", QStringLiteral("查找结果"));
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tfrmxgxy::aqxgAfterScroll);
 
     edtxm = named(new QLineEdit(this), "edtxm");
