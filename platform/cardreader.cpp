@@ -1,12 +1,12 @@
 #include "platform/cardreader.h"
 
 #include "platform/home.h"
+#include "platform/inifile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
-#include <QSettings>
 
 #include <unicode/ucnv.h>
 
@@ -101,11 +101,10 @@ CardReader::Result CardReader::read(int port, IdCard* card)
 
 QString cardReaderPortSetting()
 {
-    const QString file = homePath(QStringLiteral("shebei.ini"));
-    if (!QFile::exists(file))
-        return {};
-    QSettings ini(file, QSettings::IniFormat);
-    return ini.value(QStringLiteral("port/sfzport")).toString().trimmed();
+    // Read like every other reader of the file (the device settings window):
+    // names without regard to case, the value as it stands.
+    return readIniValue(homePath(QStringLiteral("shebei.ini")), QStringLiteral("port"), QStringLiteral("sfzport"))
+        .value.value_or(QString());
 }
 
 QString fromGbk(const char* buffer, int size)

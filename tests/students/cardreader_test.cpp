@@ -251,6 +251,19 @@ TEST_P(CardReaderTest, WithoutAPortSettingTheReaderIsNotCalled)
     }
 }
 
+TEST_P(CardReaderTest, ThePortIsReadAsTheDeviceSettingsWindowReadsIt)
+{
+    // Written by hand on the desktop: names in other cases, a comment, blanks.
+    installLibrary(FAKE_TERMB);
+    writeFile(QStringLiteral("shebei.ini"), "; \xe7\xab\xaf\xe5\x8f\xa3\r\n[Port]\r\nSfzPort = 3\r\nSMSPORT=2\r\n");
+    ASSERT_EQ(rv::cardReaderPortSetting(), QStringLiteral("3"));
+    Window w;
+    w.read();
+    EXPECT_TRUE(prompter().said.empty()) << prompter().lastMessage().toStdString();
+    ASSERT_FALSE(readerLog().isEmpty());
+    EXPECT_EQ(readerLog().first(), QStringLiteral("InitComm 3"));
+}
+
 TEST_P(CardReaderTest, WithoutTheLibraryTheWindowWorksByTyping)
 {
     Window w;
