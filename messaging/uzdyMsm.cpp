@@ -159,25 +159,30 @@ void Tfrmzdydx::btnMsgClick()
     }
     memsm->appendPlainText(QStringLiteral("准备提交数据"));
     const QString time = nowText();
+    bool submitted = true;
     {
         SmsBusy busy(this);
         pbsend->setRange(0, cklsbxy->count());
         pbsend->setValue(0);
         pbsend->show();
-        for (int i = 0; i < cklsbxy->count(); ++i) {
+        for (int i = 0; i < cklsbxy->count() && submitted; ++i) {
             const QListWidgetItem* item = cklsbxy->item(i);
             if (item->checkState() == Qt::Checked) {
                 const auto [name, phone] = splitRecipientLine(item->text());
                 const QString text = name + QLatin1Char(' ') + msg;
                 memsm->appendPlainText(text);
-                submitOutbox(phone, text, time, *port);
+                // A refused row (reported by the runner) ends the run: the
+                // rows after it would be refused alike, each with its own
+                // error box, and nothing more reaches the modem.
+                submitted = submitOutbox(phone, text, time, *port);
             }
             pbsend->setValue(i + 1);
             QApplication::processEvents();
         }
         pbsend->hide();
     }
-    prompter().info(smstext::kSubmitted);
+    if (submitted)
+        prompter().info(smstext::kSubmitted);
 }
 
 } // namespace rv

@@ -208,6 +208,25 @@ TEST_P(FreeTextSmsTest, PortRulesAndWhenNothingIsSent)
     EXPECT_TRUE(rows(QStringLiteral("select Msg from outbox")).isEmpty());
 }
 
+TEST_P(FreeTextSmsTest, ARefusedOutboxRowEndsTheRunWithoutTheSubmittedMessage)
+{
+    writeIni("[port]\nsmsport=7\n");
+    exec(QStringLiteral("drop table outbox"));
+    rv::Tfrmzdydx w;
+    w.show();
+    import(w, xls(QStringLiteral("a.xls"), {{"甲", "13800000001"}, {"乙", "13800000002"}, {"丙", "13800000003"}}));
+    QTest::mouseClick(w.spbqx, Qt::LeftButton);
+    w.mmsg->setPlainText(QStringLiteral("通知"));
+    prompter().clear();
+    prompter().yes();
+    QTest::mouseClick(w.btnMsg, Qt::LeftButton);
+    // One error in the runner's form, and no claim that the data went out.
+    ASSERT_EQ(prompter().messageTexts().size(), 1);
+    EXPECT_EQ(prompter().said.back().caption, QStringLiteral("出错"));
+    EXPECT_FALSE(prompter().messageTexts().contains(QStringLiteral("数据已经提交到短信发送系统，稍后即可发送..")));
+    EXPECT_TRUE(w.btnMsg->isEnabled());
+}
+
 TEST(FreeTextLines, SplitAtTheFirstUnderscore)
 {
     using P = std::pair<QString, QString>;
