@@ -1,5 +1,6 @@
 #include "messaging/uwzsb.h"
 
+#include "app/windowutil.h"
 #include "messaging/devicesettings.h"
 #include "platform/prompter.h"
 
@@ -10,29 +11,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace rv {
-
-namespace {
-QLineEdit* digitsEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-    return e;
-}
-} // namespace
 
 Tfrmwzsb::Tfrmwzsb(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmwzsb"));
     setWindowTitle(QStringLiteral("外接设备参数设置"));
 
-    edtjk = digitsEdit(this, "edtjk", 4);
-    edtdxm = digitsEdit(this, "edtdxm", 2);
+    // Digits only: other keys are swallowed.
+    edtjk = named(new QLineEdit(this), "edtjk");
+    acceptOnly(edtjk, QStringLiteral("0-9"), 4);
+    edtdxm = named(new QLineEdit(this), "edtdxm");
+    acceptOnly(edtdxm, QStringLiteral("0-9"), 2);
     btnsave = new QPushButton(QStringLiteral("保存"), this);
     btnsave->setObjectName(QStringLiteral("btnsave"));
     btnclose = new QPushButton(QStringLiteral("退出"), this);

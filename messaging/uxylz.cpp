@@ -130,15 +130,10 @@ void Tfrmxylz::FormShow()
 
 void Tfrmxylz::btnqrlzClick()
 {
-    QSqlQuery q(dm().adoConn);
-    q.prepare(QStringLiteral("select 姓名,联系电话,下证日期,id from 学员信息表 where 下证日期 between ? and ? "
-                             "and 领证短信标示='0' order by id"));
-    q.addBindValue(dateText(dtprq->date()));
-    q.addBindValue(dateText(dtpjzrq->date()));
-    q.exec();
-    aqxueyuan->setQuery(std::move(q));
-    while (aqxueyuan->canFetchMore())
-        aqxueyuan->fetchMore();
+    setGridQuery(aqxueyuan,
+                 QStringLiteral("select 姓名,联系电话,下证日期,id from 学员信息表 where 下证日期 between '%s' and '%s' "
+                                "and 领证短信标示='0' order by id"),
+                 {dateText(dtprq->date()), dateText(dtpjzrq->date())});
     memsm->hide();
     DBGrid1->show();
     cursor_->rewind();
