@@ -91,10 +91,7 @@ void Tfrmjcjz::FormShow()
 
 int Tfrmjcjz::runSearch()
 {
-    const int n = setGridQuery(aq, searchPattern_, searchArgs_);
-    if (n > 0)
-        DBGrid1->setCurrentIndex(aq->index(0, 0));
-    return n;
+    return showFoundRows(DBGrid1, aq, searchPattern_, searchArgs_);
 }
 
 void Tfrmjcjz::btnssClick()
@@ -139,12 +136,7 @@ void Tfrmjcjz::btnjiejinClick()
         return;   // the runner has said why
     // The grid and the reason show the stored state, on the same student.
     runSearch();
-    for (int i = 0; i < aq->rowCount(); ++i) {
-        if (aq->record(i).value(QStringLiteral("id")).toLongLong() == id) {
-            DBGrid1->setCurrentIndex(aq->index(i, 0));
-            break;
-        }
-    }
+    selectRowWithId(DBGrid1, aq, id);
     if (changed == 0) {
         // Removed meanwhile (another workstation).
         p.message(QStringLiteral("没有学员不能执行该操作"), QStringLiteral("提示"), Icon::Information);

@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QStringListModel>
 #include <QTimer>
 #include <QValidator>
@@ -57,6 +59,27 @@ int NameMatcher::firstMatch(const QString& typed) const
     for (int i = 0; i < n; ++i)
         if (keyMatches(keys_[size_t(i)], t))
             return i;
+    return -1;
+}
+
+// ------------------------------------------------------------ found rows
+
+int showFoundRows(QTableView* grid, QSqlQueryModel* model, const QString& pattern, const SqlArgs& args)
+{
+    const int n = setGridQuery(model, pattern, args);
+    if (n > 0)
+        grid->setCurrentIndex(model->index(0, 0));
+    return n;
+}
+
+int selectRowWithId(QTableView* grid, QSqlQueryModel* model, qint64 id)
+{
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->record(r).value(QStringLiteral("id")).toLongLong() == id) {
+            grid->setCurrentIndex(model->index(r, 0));
+            return r;
+        }
+    }
     return -1;
 }
 

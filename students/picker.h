@@ -41,9 +41,8 @@
 // clicking a name puts it into the edit.
 //
 // Initials (students/pinyin.h): the GB 2312 table's letter per character,
-// ICU's pinyin where the table has none, and the name's first character may
-// also be typed by its everyday and its surname reading (曾小贤: ZXX or CXX;
-// 单: D or S). lsbpy shows nameInitials() of each name.
+// ICU's pinyin where the table has none. lsbpy shows nameInitials() of each
+// name, and typed initials are matched against exactly these.
 #include "app/sqlrunner.h"
 #include "students/pinyin.h"
 
@@ -60,6 +59,7 @@ class QListView;
 class QPushButton;
 class QSqlQueryModel;
 class QStringListModel;
+class QTableView;
 class QTimer;
 class QWidget;
 
@@ -113,6 +113,14 @@ private:
     QStringList names_;
     std::vector<NameKey> keys_;
 };
+
+// The rows a search found, in a window's grid: runs the select (a RunSqlFmt
+// pattern) into `model` and makes the first row current. The row count, −1 on
+// failure (shown in the runner's form).
+int showFoundRows(QTableView* grid, QSqlQueryModel* model, const QString& pattern, const SqlArgs& args);
+// Makes the row whose column "id" is `id` current; its index, −1 when the
+// student is no longer among the rows.
+int selectRowWithId(QTableView* grid, QSqlQueryModel* model, qint64 id);
 
 class StudentPicker : public QObject {
     Q_OBJECT

@@ -255,13 +255,11 @@ void TfrmModifyXueYuan::FormShow()
 
 int TfrmModifyXueYuan::runSearch()
 {
-    const int n = setGridQuery(aqxg, searchPattern_, searchArgs_);
-    if (n <= 0) {
+    const int n = showFoundRows(DBGrid1, aqxg, searchPattern_, searchArgs_);
+    if (n <= 0)
         edtbh->clear();
-        return n;
-    }
-    DBGrid1->setCurrentIndex(aqxg->index(0, 0));
-    loadRow(0);
+    else
+        loadRow(0);
     return n;
 }
 
@@ -400,13 +398,8 @@ void TfrmModifyXueYuan::btnxgClick()
         return;   // the runner has said why
     // Again from the database, on the same student.
     runSearch();
-    for (int r = 0; r < aqxg->rowCount(); ++r) {
-        if (aqxg->record(r).value(QStringLiteral("id")).toLongLong() == id) {
-            DBGrid1->setCurrentIndex(aqxg->index(r, 0));
-            loadRow(r);
-            break;
-        }
-    }
+    if (const int r = selectRowWithId(DBGrid1, aqxg, id); r >= 0)
+        loadRow(r);
     if (changed == 0) {
         // Removed meanwhile (another workstation): nothing was saved.
         p.message(QStringLiteral("空记录，不能执行该操作！"), QStringLiteral("提示"), Icon::Information);

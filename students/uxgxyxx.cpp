@@ -106,13 +106,11 @@ void Tfrmxgxy::FormShow()
 
 int Tfrmxgxy::runSearch()
 {
-    const int n = setGridQuery(aqxg, searchPattern_, searchArgs_);
-    if (n <= 0) {
+    const int n = showFoundRows(DBGrid1, aqxg, searchPattern_, searchArgs_);
+    if (n <= 0)
         edtbh->clear();
-        return n;
-    }
-    DBGrid1->setCurrentIndex(aqxg->index(0, 0));
-    loadRow(0);
+    else
+        loadRow(0);
     return n;
 }
 
@@ -167,13 +165,9 @@ void Tfrmxgxy::btnxgClick()
         return;   // the runner has said why
     QString name = edtxm->text();
     runSearch();
-    for (int r = 0; r < aqxg->rowCount(); ++r) {
-        if (aqxg->record(r).value(QStringLiteral("id")).toLongLong() == id) {
-            DBGrid1->setCurrentIndex(aqxg->index(r, 0));
-            loadRow(r);
-            name = edtxm->text();
-            break;
-        }
+    if (const int r = selectRowWithId(DBGrid1, aqxg, id); r >= 0) {
+        loadRow(r);
+        name = edtxm->text();
     }
     if (changed == 0) {
         // Removed meanwhile (another workstation): nothing was saved.
