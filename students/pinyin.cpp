@@ -34,6 +34,7 @@ struct Icu {
     std::mutex lock;
     UConverter* gbk = nullptr;
     std::unique_ptr<icu::Transliterator> plain;   // Han-Latin
+    std::unique_ptr<icu::Transliterator> names;   // Han-Latin/Names
     Icu()
     {
         UErrorCode st = U_ZERO_ERROR;
@@ -44,6 +45,10 @@ struct Icu {
         plain.reset(icu::Transliterator::createInstance(icu::UnicodeString("Han-Latin"), UTRANS_FORWARD, st));
         if (U_FAILURE(st))
             plain.reset();
+        st = U_ZERO_ERROR;
+        names.reset(icu::Transliterator::createInstance(icu::UnicodeString("Han-Latin/Names"), UTRANS_FORWARD, st));
+        if (U_FAILURE(st))
+            names.reset();
     }
     ~Icu()
     {
@@ -103,12 +108,14 @@ char readingInitial(icu::Transliterator* t, char32_t c)
     return syllableInitial(s);
 }
 
-// Per-character cache. Each entry of the BMP array holds the letter + 1
+// Per-character caches. Each entry of the BMP arrays holds the letter + 1
 // (0 = not yet worked out); other planes go to a locked hash.
 constexpr int kBmp = 0x10000;
 struct Cache {
     std::array<std::atomic<unsigned char>, kBmp> initial{};
+    std::array<std::atomic<unsigned short>, kBmp> readings{};   // two letters packed, + 1
     QHash<char32_t, char> initialRare;
+    QHash<char32_t, std::string> readingsRare;
 };
 
 Cache& cache()
@@ -141,6 +148,24 @@ char computeInitial(char32_t c)
             return letter;
     }
     return readingInitial(icu.plain.get(), c);
+}
+
+std::string computeReadings(char32_t c, char own)
+{
+    std::string out;
+    if (c < 0x80)
+        return out;
+    Icu& icu = icuObjects();
+    char everyday = 0, surname = 0;
+    {
+        std::lock_guard<std::mutex> g(icu.lock);
+        everyday = readingInitial(icu.plain.get(), c);
+        surname = readingInitial(icu.names.get(), c);
+    }
+    for (char l : {everyday, surname})
+        if (l && l != own && out.find(l) == std::string::npos)
+            out += l;
+    return out;
 }
 
 } // namespace
@@ -203,6 +228,38 @@ char charInitial(char32_t c)
     return l;
 }
 
+std::string firstCharReadings(char32_t c)
+{
+    Cache& k = cache();
+    if (c < char32_t(kBmp)) {
+        const unsigned short v = k.readings[c].load(std::memory_order_relaxed);
+        if (v) {
+            const unsigned short packed = v - 1;
+            std::string out;
+            if (packed & 0xFF)
+                out += char(packed & 0xFF);
+            if (packed >> 8)
+                out += char(packed >> 8);
+            return out;
+        }
+        const std::string r = computeReadings(c, charInitial(c));
+        const unsigned short packed = (unsigned short)((r.size() > 0 ? (unsigned char)r[0] : 0)
+                                                       | ((r.size() > 1 ? (unsigned char)r[1] : 0) << 8));
+        k.readings[c].store((unsigned short)(packed + 1), std::memory_order_relaxed);
+        return r;
+    }
+    {
+        std::lock_guard<std::mutex> g(icuObjects().lock);
+        auto it = k.readingsRare.constFind(c);
+        if (it != k.readingsRare.constEnd())
+            return it.value();
+    }
+    const std::string r = computeReadings(c, charInitial(c));
+    std::lock_guard<std::mutex> g(icuObjects().lock);
+    k.readingsRare.insert(c, r);
+    return r;
+}
+
 namespace {
 // Calls f(codePoint) for each code point of s.
 template <class F>
@@ -240,6 +297,17 @@ NameKey nameKey(const QString& name)
 {
     NameKey k;
     k.initials = nameInitialsAscii(name);
+    if (k.initials.empty())
+        return k;
+    // The first character that gave a letter is the surname's.
+    forEachCodePoint(name, [&](char32_t c) {
+        if (!charInitial(c))
+            return true;
+        const std::string r = firstCharReadings(c);
+        for (size_t i = 0; i < r.size() && i < 2; ++i)
+            k.alt[i] = r[i];
+        return false;
+    });
     return k;
 }
 

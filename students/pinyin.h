@@ -11,8 +11,10 @@
 // where it has one, otherwise the first letter of ICU's pinyin (second-level
 // GB 2312 characters such as 鑫 璐 琪 槿 镛, and GBK-only ones such as 玥);
 // ASCII letters and digits stand for themselves; characters without any
-// reading (punctuation, blanks) are left out. Typed initials match these
-// letters only: what the picker's hidden initials list shows is what selects.
+// reading (punctuation, blanks) are left out. firstCharReadings gives the
+// further letters by which the first character (the surname) may be typed:
+// ICU's everyday reading (曾 céng → C) and its surname reading
+// (Han-Latin/Names: 单 S, 解 X, 仇 Q, 乐 Y, 查 Z).
 //
 // Every letter comes from a per-character cache; ICU is asked once per
 // distinct character. Use from one thread at a time (the UI thread).
@@ -39,21 +41,33 @@ QByteArray toGbk(const QString& text);
 
 // The initial of one character as the picker uses it ('\0' when none).
 char charInitial(char32_t c);
+// The readings of a name's first character other than charInitial: up to two
+// letters (ICU's everyday reading and its surname reading), "" when they add
+// nothing.
+std::string firstCharReadings(char32_t c);
 
 // The picker's initials of a name (upper case ASCII letters and digits).
 std::string nameInitialsAscii(const QString& name);
 QString nameInitials(const QString& name);
 
-// The initials of a name, ready for matching typed initials.
+// The initials of a name and the extra letters of its first character, ready
+// for matching typed initials.
 struct NameKey {
     std::string initials;   // nameInitialsAscii
+    char alt[2] = {0, 0};   // further letters the first initial may be typed as
 };
 NameKey nameKey(const QString& name);
 
-// Whether `typed` (upper-case ASCII, not empty) begins the initials of a name.
+// Whether `typed` (upper-case ASCII, not empty) begins the initials of a name,
+// the first letter also by its further readings.
 inline bool keyMatches(const NameKey& k, const std::string& typed)
 {
-    return !typed.empty() && k.initials.size() >= typed.size() && k.initials.compare(0, typed.size(), typed) == 0;
+    if (typed.empty() || k.initials.size() < typed.size())
+        return false;
+    const char first = typed[0];
+    if (first != k.initials[0] && first != k.alt[0] && first != k.alt[1])
+        return false;
+    return k.initials.compare(1, typed.size() - 1, typed, 1, typed.size() - 1) == 0;
 }
 
 } // namespace rv

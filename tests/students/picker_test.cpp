@@ -89,20 +89,22 @@ TEST(PinyinTest, InitialsOfTextsByBytePairs)
     EXPECT_EQ(rv::toGbk(QStringLiteral("学")), QByteArray("\xD1\xA7"));
 }
 
-TEST(PinyinTest, TypedInitialsMatchTheInitialsListOnly)
+TEST(PinyinTest, TheFirstCharacterAlsoByItsOtherReadings)
 {
-    // The letters shown in lsbpy decide: a surname read otherwise elsewhere
-    // (曾 céng, 单 shàn) is not typed by that reading, so a later name with
-    // those initials is found instead.
-    rv::NameMatcher m;
-    m.setNames({QStringLiteral("单田芳"), QStringLiteral("曾小贤"), QStringLiteral("孙涛"), QStringLiteral("陈晓霞")});
-    EXPECT_EQ(m.initialsList(), (QStringList{"DTF", "ZXX", "ST", "CXX"}));
-    struct Case { const char* typed; int row; };
+    struct Case { const char* name; const char* typed; bool match; };
     const Case cases[] = {
-        {"CX", 3}, {"CXX", 3}, {"C", 3}, {"ZX", 1}, {"S", 2}, {"ST", 2}, {"STF", -1}, {"D", 0}, {"XX", -1},
+        {"曾小贤", "ZXX", true}, {"曾小贤", "CXX", true}, {"曾小贤", "CX", true},  {"曾小贤", "XX", false},
+        {"单田芳", "DTF", true}, {"单田芳", "STF", true}, {"解放", "JF", true},     {"解放", "XF", true},
+        {"仇和", "CH", true},    {"仇和", "QH", true},    {"乐嘉", "YJ", true},     {"乐嘉", "LJ", true},
+        {"查理", "ZL", true},    {"查理", "CL", true},    {"张三", "CS", false},    {"王鑫", "WX", true},
+        // Only the first character has further readings.
+        {"王曾", "WC", false},   {"王曾", "WZ", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(m.firstMatch(QString::fromLatin1(c.typed)), c.row) << c.typed;
+    for (const Case& c : cases) {
+        rv::NameMatcher m;
+        m.setNames({QString::fromUtf8(c.name)});
+        EXPECT_EQ(m.firstMatch(QString::fromLatin1(c.typed)) == 0, c.match) << c.name << " " << c.typed;
+    }
 }
 
 TEST(PinyinTest, TheFirstMatchInListOrder)
@@ -113,7 +115,7 @@ TEST(PinyinTest, TheFirstMatchInListOrder)
     EXPECT_EQ(m.initialsList(), (QStringList{"ZW", "ZS", "ZS", "ZS", "ZXX", "LX"}));
     struct Case { const char* typed; int row; };
     const Case cases[] = {
-        {"Z", 0}, {"ZS", 1}, {"zs", 1}, {"ZSX", -1}, {"CX", -1}, {"ZX", 4}, {"LX", 5}, {"L", 5}, {"", -1},
+        {"Z", 0}, {"ZS", 1}, {"zs", 1}, {"ZSX", -1}, {"CX", 4}, {"LX", 5}, {"L", 5}, {"", -1},
         {"张三", -1},   // a typed name matches no initials
         {"Z S", -1},
     };
@@ -172,8 +174,8 @@ TEST_P(PickerTest, TypingSelectsTheFirstMatchAndEnterConfirms)
     struct Case { const char* typed; const char* selected; };
     const Case cases[] = {
         {"z", "张三"},          // upper-cased; 张三 sorts before 张伟 and 赵玥
-        {"zw", "张伟"}, {"zx", "曾小贤"}, {"cxx", ""}, {"zy", "赵玥"},
-        {"wx", "王鑫"}, {"st", ""}, {"dtf", "单田芳"}, {"q", ""},
+        {"zw", "张伟"}, {"zx", "曾小贤"}, {"cxx", "曾小贤"}, {"zy", "赵玥"},
+        {"wx", "王鑫"}, {"st", "单田芳"}, {"dtf", "单田芳"}, {"q", ""},
     };
     for (const Case& c : cases) {
         e->clear();
@@ -183,7 +185,7 @@ TEST_P(PickerTest, TypingSelectsTheFirstMatchAndEnterConfirms)
     }
 
     e->clear();
-    QTest::keyClicks(e, QStringLiteral("zx"));
+    QTest::keyClicks(e, QStringLiteral("cx"));
     QTest::keyClick(e, Qt::Key_Return);
     EXPECT_EQ(e->text(), QStringLiteral("曾小贤"));
     EXPECT_FALSE(p->lsbjs->isVisible());
