@@ -7,6 +7,7 @@
 #include "data/numbering.h"
 #include "platform/prompter.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,23 +20,29 @@ int nextRoleNumber()
     return nextFreeNumber(QStringLiteral("select 编号 from 角色信息表 where 编号>1 order by 编号"), 2);
 }
 
+void fillRoleChoices(QComboBox* box)
+{
+    box->clear();
+    SqlQuery q(dm().adoConn);
+    const int n = RunSqlFmt(q, QStringLiteral("select 名称,编号 from 角色信息表 where 编号>1 order by 编号"), {}, true, true);
+    for (int r = 0; r < n && q.seek(r); ++r)
+        box->addItem(q.str(0), static_cast<int>(q.integer(1)));
+    box->setCurrentIndex(-1);
+}
+
 bool deleteRole(int role)
 {
     if (role <= 1)
         return false;
     TdbMaccess& d = dm();
-    d.beginTrans();
-    RunSqlFmt(*d.adoQmain, QStringLiteral("delete from 角色权限表 where 角色=%d"), {role}, false, true);
-    bool ok = lastRunError().isEmpty();
-    if (ok) {
-        RunSqlFmt(*d.adoQmain, QStringLiteral("delete from 角色信息表 where 编号=%d"), {role}, false, true);
-        ok = lastRunError().isEmpty();
-    }
-    if (ok)
-        ok = d.commitTrans();
-    if (!ok)
-        d.rollbackTrans();
-    return ok;
+    return d.inTransaction([&] {
+        for (const char* statement : {"delete from 角色权限表 where 角色=%d", "delete from 角色信息表 where 编号=%d"}) {
+            RunSqlFmt(*d.adoQmain, QString::fromUtf8(statement), {role}, false, true);
+            if (!lastRunError().isEmpty())
+                return false;
+        }
+        return true;
+    });
 }
 
 Tfrmjiaose::Tfrmjiaose(QWidget* parent) : QDialog(parent)

@@ -3,6 +3,7 @@
 // roles take the smallest free number from 2.
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -31,6 +32,10 @@ private:
 
 // The number the next role gets.
 int nextRoleNumber();
+
+// Fills `box` with the roles that may be given or changed (from 2), each item
+// carrying its number, and leaves none chosen.
+void fillRoleChoices(QComboBox* box);
 
 // Deletes a role and its grants together; false when nothing changed.
 bool deleteRole(int role);

@@ -47,16 +47,11 @@ OtherSettings readOtherSettings()
 
 bool saveOtherSettings(const OtherSettings& s)
 {
-    TdbMaccess& d = dm();
-    d.beginTrans();
-    bool ok = storeParam(QStringLiteral("18"), s.licenceDays)
-              && storeParam(QStringLiteral("12"), s.theoryMayBook ? QStringLiteral("T") : QStringLiteral("F"))
-              && storeParam(QStringLiteral("14"), s.studyHourRule ? QStringLiteral("1") : QStringLiteral("0"));
-    if (ok)
-        ok = d.commitTrans();
-    if (!ok)
-        d.rollbackTrans();
-    return ok;
+    return dm().inTransaction([&] {
+        return storeParam(QStringLiteral("18"), s.licenceDays)
+               && storeParam(QStringLiteral("12"), s.theoryMayBook ? QStringLiteral("T") : QStringLiteral("F"))
+               && storeParam(QStringLiteral("14"), s.studyHourRule ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 }
 
 Tfrmdcrs::Tfrmdcrs(QWidget* parent) : QDialog(parent)

@@ -1,5 +1,6 @@
 #include "admin/ufpqx.h"
 
+#include "admin/ubjjs.h"
 #include "app/windowutil.h"
 #include "app/uDBMaccess.h"
 
@@ -74,11 +75,7 @@ Tfrmfpqx::Tfrmfpqx(QWidget* parent) : QDialog(parent)
     layout->addLayout(lists, 1);
     resize(520, 420);
 
-    SqlQuery q(dm().adoConn);
-    const int n = RunSqlFmt(q, QStringLiteral("select 名称,编号 from 角色信息表 where 编号>1 order by 编号"), {}, true, true);
-    for (int r = 0; r < n && q.seek(r); ++r)
-        cmbjiaose->addItem(q.str(0), static_cast<int>(q.integer(1)));
-    cmbjiaose->setCurrentIndex(-1);
+    fillRoleChoices(cmbjiaose);
 
     connect(cmbjiaose, &QComboBox::currentIndexChanged, this, &Tfrmfpqx::cmbjiaoseChange);
     connect(btnfp, &QPushButton::clicked, this, &Tfrmfpqx::btnfpClick);
@@ -176,17 +173,14 @@ void Tfrmfpqx::btnqbfpClick()
     if (currentRole() <= 1 || lsbsyqx->count() == 0)
         return;
     // All or nothing: the lists keep showing what the table holds.
-    TdbMaccess& d = dm();
-    d.beginTrans();
-    bool ok = true;
-    for (int r = 0; r < lsbsyqx->count() && ok; ++r)
-        ok = grant(lsbsyqx->item(r));
-    if (ok)
-        ok = d.commitTrans();
-    if (!ok) {
-        d.rollbackTrans();
+    const bool granted = dm().inTransaction([this] {
+        for (int r = 0; r < lsbsyqx->count(); ++r)
+            if (!grant(lsbsyqx->item(r)))
+                return false;
+        return true;
+    });
+    if (!granted)
         return;
-    }
     while (lsbsyqx->count() > 0)
         moveItem(lsbsyqx->item(0), lsbjsqx);
 }

@@ -27,18 +27,14 @@ bool deleteBranch(int number, bool withStudents)
                    << QStringLiteral("delete from 学员信息表 where 分校编号=%d");
     statements << QStringLiteral("delete from 分校信息表 where 编号=%d");
     TdbMaccess& d = dm();
-    d.beginTrans();
-    bool ok = true;
-    for (const QString& s : statements) {
-        RunSqlFmt(*d.adoQmain, s, {number}, false, true);
-        if (!(ok = lastRunError().isEmpty()))
-            break;
-    }
-    if (ok)
-        ok = d.commitTrans();
-    if (!ok)
-        d.rollbackTrans();
-    return ok;
+    return d.inTransaction([&] {
+        for (const QString& s : statements) {
+            RunSqlFmt(*d.adoQmain, s, {number}, false, true);
+            if (!lastRunError().isEmpty())
+                return false;
+        }
+        return true;
+    });
 }
 
 Tfrmxfinfo::Tfrmxfinfo(QWidget* parent) : QDialog(parent)

@@ -1,5 +1,6 @@
 #include "admin/uglry.h"
 
+#include "admin/ubjjs.h"
 #include "app/windowutil.h"
 #include "app/tablegrid.h"
 #include "app/enterfocus.h"
@@ -92,11 +93,7 @@ Tfrmglry::Tfrmglry(QWidget* parent) : QDialog(parent)
     layout->addWidget(DBGrid1, 1);
     resize(520, 380);
 
-    SqlQuery q(dm().adoConn);
-    const int n = RunSqlFmt(q, QStringLiteral("select 名称,编号 from 角色信息表 where 编号>1 order by 编号"), {}, true, true);
-    for (int r = 0; r < n && q.seek(r); ++r)
-        cmbjs->addItem(q.str(0), static_cast<int>(q.integer(1)));
-    cmbjs->setCurrentIndex(-1);
+    fillRoleChoices(cmbjs);
 
     connect(btntj, &QPushButton::clicked, this, &Tfrmglry::btntjClick);
     connect(btnsc, &QPushButton::clicked, this, &Tfrmglry::btnscClick);

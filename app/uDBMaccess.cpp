@@ -159,4 +159,22 @@ bool TdbMaccess::beginTrans() { return adoConn.transaction(); }
 bool TdbMaccess::commitTrans() { return adoConn.commit(); }
 bool TdbMaccess::rollbackTrans() { return adoConn.rollback(); }
 
+bool TdbMaccess::inTransaction(const std::function<bool()>& work)
+{
+    if (!beginTrans()) {
+        prompter().message(QStringLiteral("无法开始事务：%1").arg(adoConn.lastError().text()), QStringLiteral("出错"),
+                           Icon::Error);
+        return false;
+    }
+    if (!work()) {
+        rollbackTrans();
+        return false;
+    }
+    if (commitTrans())
+        return true;
+    prompter().message(QStringLiteral("无法提交事务：%1").arg(adoConn.lastError().text()), QStringLiteral("出错"), Icon::Error);
+    rollbackTrans();
+    return false;
+}
+
 } // namespace rv

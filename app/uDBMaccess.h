@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <functional>
 #include <memory>
 
 namespace rv {
@@ -30,7 +31,6 @@ public:
     bool isOpen() const { return adoConn.isOpen(); }
     const ConnectionSettings& connection() const { return settings_; }
     Engine engine() const { return settings_.engine; }
-    QString connectionStringText() const { return connectionString(settings_); }
 
     // A parameter of 参数表 ("" when missing) and writing one.
     QString param(const QString& code);
@@ -40,6 +40,12 @@ public:
     bool beginTrans();
     bool commitTrans();
     bool rollbackTrans();
+    // Runs `work` (statements through the runner, which reports their
+    // failures) in one transaction: committed when it returns true, rolled
+    // back when it returns false. A transaction that cannot be begun or
+    // committed is reported (nothing runs / everything is rolled back). True
+    // when committed.
+    bool inTransaction(const std::function<bool()>& work);
 
     QSqlDatabase adoConn;
     SqlQuery* adoQmain = nullptr;

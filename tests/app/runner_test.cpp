@@ -126,4 +126,34 @@ TEST_P(RunnerTest, TransactionsRollBack)
     EXPECT_EQ(scalar(QStringLiteral("select 车辆编号 from 车辆信息表")).toString(), QStringLiteral("苏A12345"));
 }
 
+TEST_P(RunnerTest, WorkInATransactionIsKeptWholeOrNotAtAll)
+{
+    auto insert = [&](const char* plate) {
+        rv::RunSqlFmt(*db().adoQmain, QStringLiteral("insert into 车辆信息表(车辆编号) values('%s')"), {QString::fromUtf8(plate)},
+                      false, true);
+        return rv::lastRunError().isEmpty();
+    };
+    EXPECT_TRUE(db().inTransaction([&] { return insert("苏A00001") && insert("苏A00002"); }));
+    // A failing statement in the middle: reported by the runner, and the rows
+    // before it are rolled back (PostgreSQL has aborted the transaction by then).
+    EXPECT_FALSE(db().inTransaction([&] {
+        return insert("苏A00003") && rv::RunSql(*db().adoQmain, QStringLiteral("insert into 没有的表 values(1)"), false, true) > 0
+               && insert("苏A00004");
+    }));
+    ASSERT_EQ(prompter().said.size(), 1u);
+    EXPECT_EQ(prompter().said[0].caption, QStringLiteral("出错"));
+    EXPECT_EQ(rows(QStringLiteral("select 车辆编号 from 车辆信息表 order by 车辆编号")),
+              (QStringList{QStringLiteral("苏A00001"), QStringLiteral("苏A00002")}));
+    // No transaction can be begun: reported, and the work never runs outside one.
+    prompter().clear();
+    db().closeConnection();
+    bool ran = false;
+    EXPECT_FALSE(db().inTransaction([&] { return ran = true; }));
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(prompter().said.size(), 1u);
+    EXPECT_TRUE(prompter().said[0].text.startsWith(QStringLiteral("无法开始事务"))) << prompter().lastMessage().toStdString();
+    ASSERT_TRUE(db().reopen());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from 车辆信息表")).toInt(), 2);
+}
+
 RV_DB_TEST_SUITE(RunnerTest);
