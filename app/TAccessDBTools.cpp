@@ -1,6 +1,7 @@
 #include "app/TAccessDBTools.h"
 
 #include "app/uDBMaccess.h"
+#include "data/newdb.h"
 #include "platform/home.h"
 #include "platform/prompter.h"
 
@@ -234,14 +235,6 @@ bool vacuumInto(const QString& databaseFile, const QString& copy, QString* error
     return run(q, QStringLiteral("pragma journal_mode=delete"), error);
 }
 
-int storedVersion(QSqlDatabase& db)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select max(version) from schema_version")) || !q.next())
-        return 0;
-    return q.value(0).toInt();
-}
-
 // A server: a new embedded file with every table, and every row copied in.
 bool copyServerInto(const QSqlDatabase& server, const QString& copy, QString* error, const MaintenanceProgress& progress)
 {
@@ -253,7 +246,7 @@ bool copyServerInto(const QSqlDatabase& server, const QString& copy, QString* er
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QSqlDatabase from = server;
-    int version = storedVersion(from);
+    int version = storedSchemaVersion(from);
     if (version <= 0)
         version = kSchemaVersion;
     FileConnection out(copy, false);
@@ -364,7 +357,7 @@ QString checkDatabaseFile(const QString& file)
             if (!have.contains(col))
                 return QStringLiteral("文件“%1”不是本系统的数据库：数据表“%2”缺少列“%3”").arg(fi.fileName(), table, col);
     }
-    const int version = storedVersion(c.db());
+    const int version = storedSchemaVersion(c.db());
     if (version <= 0)
         return QStringLiteral("文件“%1”不是本系统的数据库：没有版本信息").arg(fi.fileName());
     if (version != kSchemaVersion)

@@ -1,6 +1,7 @@
 #include "app/uDBMaccess.h"
 
 #include "app/uconnect.h"
+#include "data/newdb.h"
 #include "platform/prompter.h"
 
 #include <QFileInfo>
@@ -117,7 +118,20 @@ bool TdbMaccess::connectTo(const ConnectionSettings& c, QString* error)
 {
     closeConnection();
     settings_ = c;
-    const bool ok = openDatabase(adoConn, c, connName_, error);
+    bool ok = openDatabase(adoConn, c, connName_, error);
+    if (ok) {
+        // A database that opens but is not this program's (an empty server
+        // database, another program's file) would fail every statement and
+        // never lead back to the connection window: it counts as not opened.
+        const int version = storedSchemaVersion(adoConn);
+        if (version != kSchemaVersion) {
+            if (error)
+                *error = version <= 0 ? QStringLiteral("这个数据库里没有本系统的数据表")
+                                      : QStringLiteral("数据库的版本是 %1，本程序的版本是 %2").arg(version).arg(kSchemaVersion);
+            adoConn.close();
+            ok = false;
+        }
+    }
     adoQmain->setDatabase(adoConn);
     adoQ2->setDatabase(adoConn);
     adoQyuyue->setDatabase(adoConn);

@@ -22,7 +22,9 @@ public:
     // pick a database file or enter a server until one opens or he cancels.
     void DataModuleCreate(bool interactive = true);
 
-    // Opens `c` (closing what was open); false with the reason in `error`.
+    // Opens `c` (closing what was open); false with the reason in `error`. A
+    // database without this program's tables (of this schema version) is
+    // refused like one that does not open.
     bool connectTo(const ConnectionSettings& c, QString* error = nullptr);
     // Closes the shared queries and the connection / opens it again with the
     // same settings.

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 TEST(ConnectionString, PiecesAppendedAndReadBack)
 {
@@ -205,6 +207,43 @@ TEST(Startup, AnUnreadableDatabaseOffersTheConnectionWindowPrefilled)
     EXPECT_EQ(dlg.settings().file, other);
     EXPECT_EQ(dlg.settings().password, QStringLiteral("58203947mpv"));
     EXPECT_TRUE(d.connectTo(dlg.settings(), &error)) << error.toStdString();
+}
+
+TEST(Startup, ADatabaseWithoutTheProgramsTablesIsNotTakenForOne)
+{
+    rvtest::TempHome home;
+    rvtest::ScriptedPrompter p;
+    rv::TdbMaccess d;
+    QString error;
+    // Another program's database file, and one of a later release.
+    const QString foreign = home.file(QStringLiteral("foreign.mdb"));
+    const QString later = home.file(QStringLiteral("later.mdb"));
+    ASSERT_TRUE(rv::createDatabaseFile(later, {QStringLiteral("驾校"), QStringLiteral("admin"), QStringLiteral("pw")}, &error));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("create table notes (text text)"));
+        db.setDatabaseName(later);
+        db.close();
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("update schema_version set version=version+1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    rv::ConnectionSettings c = rv::embeddedConnection();
+    c.file = foreign;
+    EXPECT_FALSE(d.connectTo(c, &error));
+    EXPECT_EQ(error, QStringLiteral("这个数据库里没有本系统的数据表"));
+    EXPECT_FALSE(d.isOpen());
+    c.file = later;
+    EXPECT_FALSE(d.connectTo(c, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("数据库的版本是 2"))) << error.toStdString();
+    // The program's own database opens.
+    c.file = home.file(QStringLiteral("own.mdb"));
+    ASSERT_TRUE(rv::createDatabaseFile(c.file, {QStringLiteral("驾校"), QStringLiteral("admin"), QStringLiteral("pw")}, &error));
+    EXPECT_TRUE(d.connectTo(c, &error)) << error.toStdString();
+    EXPECT_TRUE(p.said.empty());
 }
 
 TEST(Startup, TheSplashIsSmallRoundedAndClosesByItself)
