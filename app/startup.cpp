@@ -89,6 +89,29 @@ int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, Q
     info.adminLogin = o.admin;
     info.adminPassword = password;
     QString error;
+    if (const auto server = configuredServer()) {
+        // The configured server takes precedence: its (empty) database gets the tables.
+        const QString name = QStringLiteral("create_database");
+        bool ok;
+        {
+            QSqlDatabase db;
+            ok = openDatabase(db, *server, name, &error);
+            if (ok && storedSchemaVersion(db) > 0) {
+                error = QStringLiteral("the database %1 on %2 already holds the tables; nothing was changed")
+                            .arg(server->database, server->host);
+                ok = false;
+            }
+            ok = ok && createSchema(db, Engine::Postgres, info, &error);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!ok) {
+            *err = error;
+            return 1;
+        }
+        *out = QStringLiteral("created the tables in %1 on %2").arg(server->database, server->host);
+        return 0;
+    }
     const QString file = defaultDatabaseFile();
     if (!createDatabaseFile(file, info, &error)) {
         *err = error;

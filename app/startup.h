@@ -24,9 +24,11 @@ struct StartOptions {
 };
 StartOptions parseCommandLine(const QStringList& args);
 
-// --create-database: creates the embedded database of the home folder with
-// the administrator's password read from `passwordInput` (one line). Returns
-// the exit code; messages go to `out` / `err`.
+// --create-database: creates the embedded database of the home folder, or the
+// tables in the configured server's database when a server is configured
+// (never in one that already holds them), with the administrator's password
+// read from `passwordInput` (one line). Returns the exit code; messages go to
+// `out` / `err`.
 int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, QString* out, QString* err);
 
 // Copies what the home folder needs and lacks (shebei.ini, default.jpg, the
