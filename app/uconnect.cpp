@@ -1,5 +1,6 @@
 #include "app/uconnect.h"
 
+#include "app/windowutil.h"
 #include "platform/prompter.h"
 
 #include <QFormLayout>
@@ -54,16 +55,11 @@ TfrmConnect::TfrmConnect(const ConnectionSettings& current, const QString& error
     fileRow->addWidget(btnbrowse);
 
     auto* server = new QFormLayout;
-    auto addRow = [&](const QString& label, QWidget* w) {
-        auto* l = new QLabel(label, this);
-        l->setBuddy(w);
-        server->addRow(l, w);
-    };
-    addRow(QStringLiteral("主机"), edthost);
-    addRow(QStringLiteral("端口"), edtport);
-    addRow(QStringLiteral("数据库"), edtdatabase);
-    addRow(QStringLiteral("用户名"), edtuser);
-    addRow(QStringLiteral("密码"), edtpassword);
+    server->addRow(labelFor(QStringLiteral("主机"), edthost, this), edthost);
+    server->addRow(labelFor(QStringLiteral("端口"), edtport, this), edtport);
+    server->addRow(labelFor(QStringLiteral("数据库"), edtdatabase, this), edtdatabase);
+    server->addRow(labelFor(QStringLiteral("用户名"), edtuser, this), edtuser);
+    server->addRow(labelFor(QStringLiteral("密码"), edtpassword, this), edtpassword);
 
     btnok = new QPushButton(QStringLiteral("连接"), this);
     btnok->setObjectName(QStringLiteral("btnok"));

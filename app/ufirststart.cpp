@@ -1,6 +1,7 @@
 #include "app/ufirststart.h"
 
 #include "app/enterfocus.h"
+#include "app/windowutil.h"
 #include "data/newdb.h"
 #include "platform/prompter.h"
 
@@ -43,15 +44,10 @@ TfrmFirstStart::TfrmFirstStart(const QString& file, QWidget* parent) : QDialog(p
     edtqrmm->setEchoMode(QLineEdit::Password);
 
     auto* form = new QFormLayout;
-    auto addRow = [&](const QString& label, QWidget* w) {
-        auto* l = new QLabel(label, this);
-        l->setBuddy(w);
-        form->addRow(l, w);
-    };
-    addRow(QStringLiteral("驾校名称(&S)"), edtjxmc);
-    addRow(QStringLiteral("登录号(&L)"), edtdlh);
-    addRow(QStringLiteral("密码(&P)"), edtmm);
-    addRow(QStringLiteral("确认密码(&C)"), edtqrmm);
+    form->addRow(labelFor(QStringLiteral("驾校名称(&S)"), edtjxmc, this), edtjxmc);
+    form->addRow(labelFor(QStringLiteral("登录号(&L)"), edtdlh, this), edtdlh);
+    form->addRow(labelFor(QStringLiteral("密码(&P)"), edtmm, this), edtmm);
+    form->addRow(labelFor(QStringLiteral("确认密码(&C)"), edtqrmm, this), edtqrmm);
 
     btnok = new QPushButton(QStringLiteral("创建"), this);
     btnok->setObjectName(QStringLiteral("btnok"));

@@ -83,6 +83,20 @@ TEST_P(LoginTest, APasswordStoredInTheClearIsUpgradedAtItsFirstLogin)
     EXPECT_EQ(rv::currentOperator().role, 2);
 }
 
+TEST_P(LoginTest, AnUnreachableDatabaseIsReportedAndTheLoginRefused)
+{
+    db().closeConnection();
+    EXPECT_FALSE(login(QStringLiteral("admin"), rvtest::testAdminPassword()));
+    ASSERT_EQ(prompter().said.size(), 2u);
+    EXPECT_EQ(prompter().said[0].caption, QStringLiteral("出错"));
+    EXPECT_TRUE(prompter().said[0].text.startsWith(QStringLiteral("运行Sql语句“select 姓名,角色,密码,id from 管理员信息表 where 登录号='admin'”时出错：")))
+        << prompter().said[0].text.toStdString();
+    EXPECT_FALSE(prompter().said[0].text.contains(rvtest::testAdminPassword()));
+    EXPECT_EQ(prompter().said[1].text, QStringLiteral("密码或登录号错误，请重新输入"));
+    ASSERT_TRUE(db().reopen());
+    EXPECT_TRUE(login(QStringLiteral("admin"), rvtest::testAdminPassword()));
+}
+
 TEST_P(LoginTest, EnterMovesFromTheLoginIdToThePassword)
 {
     rv::Tfrmlogin dlg;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 TEST(ConnectionString, PiecesAppendedAndReadBack)
@@ -102,6 +103,54 @@ TEST(CommandLine, CreateDatabaseReadsThePasswordFromInputAndNeverOverwrites)
     EXPECT_FALSE(rv::parseCommandLine({"ravadaza", "--home"}).error.isEmpty());
     o.admin = QStringLiteral("Bad Id");
     EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("x\n"), &out, &err), 2);
+}
+
+TEST(CommandLine, CreateDatabaseFillsTheConfiguredServersEmptyDatabaseOnce)
+{
+    const auto server = rvtest::testServer();
+    ASSERT_TRUE(server) << "no PostgreSQL server for the tests: set RAVADAZA_TEST_PG";
+    rvtest::TempHome home;
+    const QString name = QStringLiteral("rvt_create_%1").arg(QCoreApplication::applicationPid());
+    auto onServer = [&](const QString& sql) {
+        {
+            QSqlDatabase a;
+            QString error;
+            ASSERT_TRUE(rv::openDatabase(a, *server, QStringLiteral("rvt_create_admin"), &error)) << error.toStdString();
+            QSqlQuery q(a);
+            EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rvt_create_admin"));
+    };
+    onServer(QStringLiteral("drop database if exists ") + name);
+    onServer(QStringLiteral("create database ") + name + QStringLiteral(" encoding 'UTF8' template template0"));
+    rv::ConnectionSettings c = *server;
+    c.database = name;
+    rv::saveConnection(c);
+
+    const rv::StartOptions o = rv::parseCommandLine({"ravadaza", "--create-database", "--school", "禾木桥驾校", "--admin", "boss"});
+    QString out, err;
+    EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("s3cret\n"), &out, &err), 0) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(rv::defaultDatabaseFile()));
+    {
+        rv::TdbMaccess d;
+        d.DataModuleCreate(false);
+        ASSERT_TRUE(d.isOpen());
+        EXPECT_EQ(d.engine(), rv::Engine::Postgres);
+        EXPECT_EQ(d.param(QStringLiteral("10")), QStringLiteral("禾木桥驾校"));
+        rvtest::ScriptedPrompter p;
+        EXPECT_TRUE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("s3cret")));
+    }
+    // A database that holds the tables is never touched again.
+    EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("other\n"), &out, &err), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("already holds the tables"))) << err.toStdString();
+    {
+        rv::TdbMaccess d;
+        d.DataModuleCreate(false);
+        rvtest::ScriptedPrompter p;
+        EXPECT_TRUE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("s3cret")));
+        EXPECT_FALSE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("other")));
+    }
+    onServer(QStringLiteral("drop database ") + name + QStringLiteral(" with (force)"));
 }
 
 namespace {
