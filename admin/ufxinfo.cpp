@@ -85,6 +85,9 @@ void Tfrmxfinfo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
+        // The window is kept between openings: each one starts as the first,
+        // without the students' deletion chosen from an earlier one.
+        CheckBox1->setChecked(false);
         DBGrid1->reload();
         edtfxmc->setFocus();
     }

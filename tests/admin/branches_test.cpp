@@ -165,10 +165,13 @@ TEST_P(BranchesTest, TheKeptWindowShowsTheListAfreshEachTime)
     rv::Tfrmxfinfo w;
     w.show();
     EXPECT_TRUE(gridRows(w).isEmpty());
+    child<QCheckBox>(w, "CheckBox1")->setChecked(true);
     w.close();
     addBranch(1, QStringLiteral("东城"));
     w.show();
     EXPECT_EQ(gridRows(w), QStringList{QStringLiteral("1|东城")});
+    // Deleting the students too is chosen afresh at each opening.
+    EXPECT_FALSE(child<QCheckBox>(w, "CheckBox1")->isChecked());
 }
 
 RV_DB_TEST_SUITE(BranchesTest);
