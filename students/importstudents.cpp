@@ -126,12 +126,27 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
     for (int row = kImportFirstRow; row <= kImportLastRow && !sheet.cell(row, 1).isEmpty(); ++row)
         ++total;
 
+    // One transaction with a savepoint that always stands just after the last
+    // stored row: a row the database refuses is rolled back to it and loses
+    // only itself (on PostgreSQL an error would otherwise abort the rest).
     const bool inTransaction = dm.beginTrans();
     QSqlQuery savepoint(dm.adoConn);
     auto sp = [&](const char* statement) {
         if (inTransaction)
             savepoint.exec(QString::fromLatin1(statement));
     };
+    auto keepRow = [&] {
+        if (!inTransaction)
+            return;
+        if (dm.engine() == Engine::Postgres) {
+            // One round trip instead of two: the server takes both commands at once.
+            savepoint.exec(QStringLiteral("release savepoint rv_import_row; savepoint rv_import_row"));
+        } else {
+            sp("release savepoint rv_import_row");
+            sp("savepoint rv_import_row");
+        }
+    };
+    sp("savepoint rv_import_row");
     RowStatement duplicate(dm.adoConn, kDuplicate);
     RowStatement insert(dm.adoConn, kInsert);
     const QString clerk = currentOperator().name;
@@ -152,7 +167,6 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
         if (!badDates.isEmpty() || badBranch) {
             fail(s.name);
         } else {
-            sp("savepoint rv_import_row");
             bool store = true;
             if (duplicate.run({s.idNumber, s.studentNumber})) {
                 const bool found = duplicate.query().next();
@@ -165,7 +179,6 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
             }
             if (!store) {
                 ++result.skipped;
-                sp("release savepoint rv_import_row");
             } else {
                 const QDate enrolment = dateFromText(s.enrolmentDate);
                 const bool ok = insert.run({s.name, s.theoryDate, s.enrolmentDate, s.birthDate, s.address, s.phone,
@@ -174,16 +187,17 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
                     enrolment.isValid() ? enrolmentMonth(enrolment) : QString(), clerk, entered});
                 if (ok) {
                     ++result.imported;
+                    keepRow();
                 } else {
                     sp("rollback to savepoint rv_import_row");
                     fail(s.name);
                 }
-                sp("release savepoint rv_import_row");
             }
         }
         if (progress)
             progress(i + 1, total);
     }
+    savepoint = QSqlQuery();
     if (inTransaction && !dm.commitTrans()) {
         dm.rollbackTrans();
         prompter().message(QStringLiteral("导入没有完成，数据库拒绝提交：") + dm.adoConn.lastError().text(),
