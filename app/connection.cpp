@@ -104,15 +104,15 @@ QString connectionString(const ConnectionSettings& c)
     return out;
 }
 
-std::optional<ConnectionSettings> serverFromSpec(const QString& spec)
+std::optional<ConnectionSettings> serverFromText(const QString& text)
 {
-    if (spec.trimmed().isEmpty())
+    if (text.trimmed().isEmpty())
         return std::nullopt;
     ConnectionSettings c;
     c.engine = Engine::Postgres;
     c.database = QStringLiteral("postgres");
     c.user = QStringLiteral("postgres");
-    for (const QString& part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = part.section(QLatin1Char('='), 1).trimmed();
         if (key == QStringLiteral("host"))

@@ -42,7 +42,7 @@ void saveConnection(const ConnectionSettings& c);
 QString connectionString(const ConnectionSettings& c);
 // A server named in the short form "host=H;port=P;user=U;password=W" (the
 // database is "postgres"); nullopt for an empty text.
-std::optional<ConnectionSettings> serverFromSpec(const QString& spec);
+std::optional<ConnectionSettings> serverFromText(const QString& text);
 std::optional<ConnectionSettings> parseConnectionString(const QString& text);
 
 } // namespace rv

@@ -119,7 +119,7 @@ struct Fixture {
 
     static std::optional<rv::ConnectionSettings> pgServer()
     {
-        return rv::serverFromSpec(qEnvironmentVariable("RAVADAZA_TEST_PG"));
+        return rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
     }
 
     bool adminExec(const QString& sql)

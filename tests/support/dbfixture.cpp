@@ -32,7 +32,7 @@ std::string engineName(const ::testing::TestParamInfo<rv::Engine>& info)
 
 std::optional<rv::ConnectionSettings> testServer()
 {
-    return rv::serverFromSpec(qEnvironmentVariable("RAVADAZA_TEST_PG"));
+    return rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
 }
 
 bool DbTest::createFreshDatabase(rv::Engine engine, QString* pgName, QString* error)
