@@ -169,13 +169,3 @@ BENCHMARK(BM_Import1000Rows_SQLite)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_Import1000Rows_PostgreSQL)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
