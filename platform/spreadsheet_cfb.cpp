@@ -266,7 +266,8 @@ bool checkStream(const QByteArray& file, const QStringList& names, const QByteAr
             if (size < u32(56))
                 return true;  // in the mini stream: found, not followed
             std::vector<quint32> sectorsOfStream;
-            if (!chain(u32(at + 116), &sectorsOfStream) || qsizetype(sectorsOfStream.size()) * sector < qsizetype(size))
+            if (!chain(u32(at + 116), &sectorsOfStream) || sectorsOfStream.empty()
+                || qsizetype(sectorsOfStream.size()) * sector < qsizetype(size))
                 return false;
             return file.mid(offset(sectorsOfStream.front()), prefix.size()) == prefix;
         }

@@ -254,6 +254,26 @@ TEST_F(SpreadsheetReader, BadFilesFailWithAReason)
     }
 }
 
+// A workbook stream of no sectors at all, in a header whose mini-stream
+// cutoff is 0 so that the stream counts as a regular one: refused, no read
+// of a first sector that does not exist.
+TEST_F(SpreadsheetReader, StreamWithoutSectorsIsRefused)
+{
+    QByteArray file = rv::cfb::build({{QStringLiteral("Workbook"), QByteArray("\x09\x08", 2)}});
+    const int entry = 512 + 8 * 512 + 128;  // 4096 bytes of stream, then the directory: entry 1
+    ASSERT_EQ(file.mid(entry, 16), QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    EXPECT_TRUE(rv::cfb::checkStream(file, {QStringLiteral("Workbook")}, QByteArray("\x09\x08", 2)));
+    qToLittleEndian<quint32>(0, file.data() + 56);            // mini-stream cutoff
+    qToLittleEndian<quint32>(0xFFFFFFFE, file.data() + entry + 116);  // start: end of chain
+    qToLittleEndian<quint32>(0, file.data() + entry + 120);   // size
+    EXPECT_FALSE(rv::cfb::checkStream(file, {QStringLiteral("Workbook")}, QByteArray("\x09\x08", 2)));
+    const QString path = this->file(QStringLiteral("nosectors.xls"));
+    writeFile(path, file);
+    QString error;
+    EXPECT_FALSE(rv::SheetReader::readFirstSheet(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("损坏"))) << s(error);
+}
+
 TEST_F(SpreadsheetReader, BrokenXlsxPartsFail)
 {
     // Zips made by hand with Python: parts missing or not well-formed.
