@@ -291,7 +291,7 @@ bool readCells(const QByteArray& xml, const Context& ctx, Sheet* sheet)
         if (r.name() == QLatin1String("row")) {
             bool ok = false;
             const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && n >= 1 ? n : row + 1;
+            row = ok && n >= 1 ? std::min(n, 1048577) : row + 1;  // beyond the last row: nothing is kept
             column = 0;
         } else if (r.name() == QLatin1String("c")) {
             const auto a = r.attributes();

@@ -22,12 +22,9 @@ namespace rv {
 
 QString Sheet::cell(int row, int column) const
 {
-    if (row < 1 || column < 1 || row > static_cast<int>(cells_.size()))
+    if (row < 1 || column < 1)
         return {};
-    const auto& r = cells_[static_cast<size_t>(row - 1)];
-    if (column > static_cast<int>(r.size()))
-        return {};
-    return r[static_cast<size_t>(column - 1)];
+    return cells_.value(key(row, column));
 }
 
 void Sheet::set(int row, int column, const QString& text)
@@ -36,16 +33,10 @@ void Sheet::set(int row, int column, const QString& text)
         return;
     QString t = text.trimmed();
     if (t.isEmpty()) {
-        if (row <= static_cast<int>(cells_.size()) && column <= static_cast<int>(cells_[static_cast<size_t>(row - 1)].size()))
-            cells_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].clear();
+        cells_.remove(key(row, column));
         return;
     }
-    if (row > static_cast<int>(cells_.size()))
-        cells_.resize(static_cast<size_t>(row));
-    auto& r = cells_[static_cast<size_t>(row - 1)];
-    if (column > static_cast<int>(r.size()))
-        r.resize(static_cast<size_t>(column));
-    r[static_cast<size_t>(column - 1)] = std::move(t);
+    cells_.insert(key(row, column), std::move(t));
     rows_ = std::max(rows_, row);
     columns_ = std::max(columns_, column);
 }

@@ -30,6 +30,7 @@
 // protected by a password gives no sheet and a Chinese error text; reading
 // never crashes or hangs on such a file. .xls files are read with libfreexl,
 // .xlsx files with QuaZip and QXmlStreamReader.
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -50,8 +51,10 @@ public:
     void set(int row, int column, const QString& text);  // trims; empty texts are not stored
 
 private:
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+
     QString name_;
-    std::vector<std::vector<QString>> cells_;
+    QHash<quint64, QString> cells_;  // only the non-empty cells: a far-right cell costs no more than any other
     int rows_ = 0;
     int columns_ = 0;
 };

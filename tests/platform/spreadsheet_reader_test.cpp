@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -329,6 +331,27 @@ TEST_F(SpreadsheetReader, EveryTruncationIsSurvived)
                 EXPECT_FALSE(error.isEmpty()) << name << " cut at " << n;
         }
     }
+}
+
+// A cell in the last column of many rows (a stray mark far to the right, or
+// a file made to exhaust memory) costs what any other cell costs.
+TEST(SpreadsheetSheet, FarRightCellsCostLittle)
+{
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = inUse();
+    rv::Sheet sheet;
+    for (int row = 1; row <= 1000; ++row)
+        sheet.set(row, 16384, QStringLiteral("x"));
+    EXPECT_LT(inUse() - before, size_t(16) << 20);
+    EXPECT_EQ(sheet.cell(1000, 16384), QStringLiteral("x"));
+    EXPECT_EQ(sheet.cell(1000, 16383), QString());
+    EXPECT_EQ(sheet.rowCount(), 1000);
+    EXPECT_EQ(sheet.columnCount(), 16384);
+    sheet.set(1000, 16384, QStringLiteral("  "));  // an empty text empties the cell
+    EXPECT_EQ(sheet.cell(1000, 16384), QString());
 }
 
 // ------------------------------------------------------------ dates and formats
