@@ -56,7 +56,9 @@ public:
         QuaZipFile file(&zip_);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        *out = file.read(kMaxPartSize + 1);
+        // The size the zip declares, and one byte more to catch a part that
+        // holds more than it says (reading a maximum would reserve it all).
+        *out = file.read(static_cast<qint64>(info.uncompressedSize) + 1);
         const bool sizeOk = out->size() == static_cast<qint64>(info.uncompressedSize);
         file.close();  // checks the CRC
         return sizeOk && file.getZipError() == UNZ_OK && zip_.getZipError() == UNZ_OK;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -315,6 +317,31 @@ TEST_F(SpreadsheetReader, MissingFileOrFolderFails)
         EXPECT_FALSE(rv::SheetReader::readFirstSheet(path, &error)) << s(path);
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// Reading a part takes memory for what the part holds, not for the largest
+// part allowed: with room for a few megabytes more than the program already
+// has, a small workbook still reads.
+// Reads `path` with the address space limited to what the process has now
+// plus `room`, then ends the process: 0 when cell A2 reads "张三".
+[[noreturn]] void readInLimitedMemory(const QString& path, rlim_t room)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        _exit(2);
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + room;
+    const struct rlimit r{limit, limit};
+    if (setrlimit(RLIMIT_AS, &r) != 0)
+        _exit(3);
+    const auto sheet = rv::SheetReader::readFirstSheet(path);
+    _exit(sheet && sheet->cell(2, 1) == QStringLiteral("张三") ? 0 : 1);
+}
+
+TEST_F(SpreadsheetReader, SmallXlsxReadsInLittleMemory)
+{
+    EXPECT_EXIT(readInLimitedMemory(file(QStringLiteral("openpyxl.xlsx")), rlim_t(64) << 20),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // Every cut of a valid file either reads or fails; none crashes or hangs.
