@@ -300,7 +300,7 @@ bool Parser::skipEmpty()
     const QString element = x_.name().toString();
     while (x_.readNext() != QXmlStreamReader::EndElement) {
         if (x_.hasError())
-            return false;
+            return fail(tr("XML 语法错误：%1").arg(x_.errorString()));
         if (x_.isStartElement())
             return fail(tr("<%1> 中不能有 <%2>").arg(element, x_.name().toString()));
         if (x_.isCharacters() && !x_.isWhitespace())

@@ -64,6 +64,8 @@ TEST(ReportLoad, BrokenTemplatesAreReportedWithTheLineNeverACrash)
         {"not XML", "这不是报表\x01", 0, "XML 语法错误"},
         {"binary", "\x89PNG\r\n\x1a\n\0\0\0", 0, "XML 语法错误"},
         {"cut short", "<report version=\"1\">\n<body>\n<text x=\"0\" y=\"0\" w=\"1\" h=\"1\">收据", 0, "XML 语法错误"},
+        {"cut inside <page>", "<report version=\"1\">\n<page width=\"100\">", 0, "XML 语法错误"},
+        {"cut inside <line>", "<report>\n<body>\n<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"5\">", 0, "XML 语法错误"},
         {"other root", "<html>\n</html>", 1, "根元素应为 <report>"},
         {"version too new", "<report version=\"2\"/>", 1, "太新"},
         {"unknown element", "<report>\n<body>\n<memo name=\"x\"/>\n</body>\n</report>", 3, "未知的元素 <memo>"},
