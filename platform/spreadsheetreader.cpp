@@ -155,6 +155,8 @@ std::optional<Sheet> fail(QString* error, const QString& text)
     return std::nullopt;
 }
 
+const QByteArray kCompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
 // Whether a compound file holds an encrypted Office document (an .xlsx
 // saved with a password is such a file, not a zip).
 bool isEncryptedPackage(const QByteArray& head)
@@ -179,6 +181,21 @@ public:
 
 std::optional<Sheet> SheetReader::readXls(const QString& path, QString* error)
 {
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (bytes.startsWith(kCompoundSignature)) {
+                // The directory of a small encrypted package lies in the first sectors.
+                if (isEncryptedPackage(bytes.left(1 << 20)))
+                    return fail(error, passwordError(path));
+                // libfreexl trusts the structure of the file; damaged ones stop here.
+                if (!cfb::checkStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")},
+                                      QByteArray("\x09\x08", 2)))
+                    return fail(error, corruptError(path));
+            }
+        }
+    }
     FreeXl xl;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &xl.handle);
     if (opened != FREEXL_OK) {
@@ -253,16 +270,7 @@ std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* e
     const QByteArray head = file.read(8);
     if (head.isEmpty())
         return fail(error, QStringLiteral("文件“%1”是空的。").arg(shown(path)));
-    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) {
-        file.seek(0);
-        // The directory of a small encrypted package lies in the first sectors.
-        if (isEncryptedPackage(file.read(1 << 20)))
-            return fail(error, passwordError(path));
-        // libfreexl trusts the structure of the file; damaged ones stop here.
-        file.seek(0);
-        if (!cfb::checkStream(file.readAll(), {QStringLiteral("Workbook"), QStringLiteral("Book")},
-                              QByteArray("\x09\x08", 2)))
-            return fail(error, corruptError(path));
+    if (head.startsWith(kCompoundSignature)) {
         file.close();
         return readXls(path, error);
     }
@@ -270,7 +278,7 @@ std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* e
         file.close();
         return readXlsx(path, error);
     }
-    if (head.size() < 8 && (QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8).startsWith(head) || QByteArray("PK\x03\x04").startsWith(head)))
+    if (head.size() < 8 && (kCompoundSignature.startsWith(head) || QByteArray("PK\x03\x04").startsWith(head)))
         return fail(error, corruptError(path));
     return fail(error, notSpreadsheetError(path));
 }

@@ -255,6 +255,12 @@ TEST_F(SpreadsheetReader, BadFilesFailWithAReason)
         EXPECT_LT(timer.elapsed(), 10000);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.inError))) << s(error);
+        // Asked for an .xls by name, a compound file gets the same checks.
+        if (c.bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) {
+            QString xlsError;
+            EXPECT_FALSE(rv::SheetReader::readXls(path, &xlsError));
+            EXPECT_EQ(s(xlsError), s(error));
+        }
     }
 }
 
