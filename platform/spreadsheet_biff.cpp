@@ -402,9 +402,11 @@ void writeSheet(Stream& s, const Worksheet& sheet, const std::vector<RowOut>& ro
                          .u16(600).u16(600).f64(0.5).f64(0.5).u16(1));
     s.record16(0x0055, 8);                             // DEFCOLWIDTH
 
-    for (int c = 1; c <= std::min(sheet.columnCount(), kMaxColumns); ++c) {
+    // Every column given a width, used or not (a narrow spacer column of a
+    // form holds nothing); fitted widths for the used ones.
+    for (int c = 1; c <= kMaxColumns; ++c) {
         double w = sheet.columnWidth(c);
-        if (w <= 0 && sheet.fitsColumns())
+        if (w <= 0 && sheet.fitsColumns() && c <= sheet.columnCount())
             w = sheet.fittedWidth(c);
         if (w <= 0)
             continue;

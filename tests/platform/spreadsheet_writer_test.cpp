@@ -233,6 +233,26 @@ TEST(SpreadsheetWriter, CellValuesSurviveXlrd)
     }
 }
 
+// A width given to a column keeps it whether the column holds anything or
+// not; fitting widens only the used columns.
+TEST(SpreadsheetWriter, ColumnWidthsOfUnusedColumnsAreKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("widths.xls"));
+    rv::Workbook book;
+    rv::Worksheet& sheet = book.firstSheet();
+    sheet.setText(1, 1, QStringLiteral("学员姓名"));
+    sheet.setColumnWidth(2, 2);
+    sheet.setColumnWidth(5, 30);
+    sheet.fitColumns();
+    ASSERT_TRUE(book.save(path));
+    const QJsonObject cols = sheetOf(dumpXls(path))[QStringLiteral("cols")].toObject();
+    EXPECT_GE(cols[QStringLiteral("0")].toInt(), 8 * 256);
+    EXPECT_EQ(cols[QStringLiteral("1")].toInt(), 2 * 256);
+    EXPECT_EQ(cols[QStringLiteral("4")].toInt(), 30 * 256);
+    EXPECT_FALSE(cols.contains(QStringLiteral("2")));  // nothing to fit: the default width
+}
+
 // Enough strings to need many CONTINUE records, strings split across them in
 // both encodings, and strings longer than one record.
 TEST(SpreadsheetWriter, LargeSharedStringTableReadsBack)
