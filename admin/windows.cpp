@@ -1,24 +1,24 @@
 // The windows of this folder, as the main window's menu opens them.
-#include "admin/uEditPws.h"
-#include "admin/ubjjs.h"
-#include "admin/udcrs.h"
-#include "admin/ufpqx.h"
-#include "admin/ufxinfo.h"
-#include "admin/uglry.h"
-#include "admin/ujzlxinf.h"
-#include "app/windowregistry.h"
+#include "admin/changepassworddialog.h"
+#include "admin/rolesdialog.h"
+#include "admin/othersettingsdialog.h"
+#include "admin/grantsdialog.h"
+#include "admin/branchschoolsdialog.h"
+#include "admin/administratorsdialog.h"
+#include "admin/licencetypesdialog.h"
+#include "widgets/windowregistry.h"
 
 namespace rv {
 
 void registerAdminWindows(WindowRegistry& r)
 {
-    r.add(QStringLiteral("Tfrmjiaose"), windowOf<Tfrmjiaose>());
-    r.add(QStringLiteral("Tfrmfpqx"), windowOf<Tfrmfpqx>());
-    r.add(QStringLiteral("Tfrmglry"), windowOf<Tfrmglry>());
-    r.add(QStringLiteral("TfrmeditPws"), windowOf<TfrmeditPws>());
-    r.add(QStringLiteral("Tfrmxfinfo"), windowOf<Tfrmxfinfo>(), true);
-    r.add(QStringLiteral("Tfrmjzlx"), windowOf<Tfrmjzlx>());
-    r.add(QStringLiteral("Tfrmdcrs"), windowOf<Tfrmdcrs>());
+    r.add(QStringLiteral("Tfrmjiaose"), windowOf<RolesDialog>());
+    r.add(QStringLiteral("Tfrmfpqx"), windowOf<GrantsDialog>());
+    r.add(QStringLiteral("Tfrmglry"), windowOf<AdministratorsDialog>());
+    r.add(QStringLiteral("TfrmeditPws"), windowOf<ChangePasswordDialog>());
+    r.add(QStringLiteral("Tfrmxfinfo"), windowOf<BranchSchoolsDialog>(), true);
+    r.add(QStringLiteral("Tfrmjzlx"), windowOf<LicenceTypesDialog>());
+    r.add(QStringLiteral("Tfrmdcrs"), windowOf<OtherSettingsDialog>());
 }
 
 } // namespace rv

@@ -1,11 +1,12 @@
 #include "app/startup.h"
 
-#include "app/connection.h"
-#include "app/uDBMaccess.h"
-#include "app/udenglu.h"
-#include "app/ufirststart.h"
-#include "app/uhyhm.h"
-#include "app/uVehandstu.h"
+#include "data/connection.h"
+#include "data/database.h"
+#include "app/logindialog.h"
+#include "app/firststartdialog.h"
+#include "app/splashscreen.h"
+#include "app/mainwindow.h"
+#include "app/connectiondialog.h"
 #include "data/newdb.h"
 #include "messaging/smsaccount.h"
 #include "platform/home.h"
@@ -147,23 +148,28 @@ bool haveDisplay()
 std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDialog, bool showSplash)
 {
     if (showSplash) {
-        Tfrmhyhm splash;
+        SplashScreen splash;
         execDialog(&splash);
     }
     QApplication::setApplicationName(QStringLiteral("ravadaza"));
     auto session = std::make_unique<Session>();
-    session->main = std::make_unique<TfrmVehAndStu>();
+    session->main = std::make_unique<MainWindow>();
 
     // First start: no database anywhere yet.
     if (!configuredServer() && !QFileInfo::exists(embeddedConnection().file)) {
-        TfrmFirstStart first(embeddedConnection().file);
+        FirstStartDialog first(embeddedConnection().file);
         if (execDialog(&first) != QDialog::Accepted)
             return nullptr;
     }
-    session->data = std::make_unique<TdbMaccess>();
-    session->data->DataModuleCreate(true);
+    session->data = std::make_unique<Database>();
+    session->data->open([](const ConnectionSettings& failed, const QString& error) -> std::optional<ConnectionSettings> {
+        ConnectionDialog dlg(failed, error);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.settings();
+    });
 
-    Tfrmlogin login;
+    LoginDialog login;
     if (execDialog(&login) != QDialog::Accepted)
         return nullptr;
     // Fill the screen even where no window manager maximises the window.

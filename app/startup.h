@@ -10,8 +10,8 @@ class QDialog;
 
 namespace rv {
 
-class TfrmVehAndStu;
-class TdbMaccess;
+class MainWindow;
+class Database;
 
 struct StartOptions {
     QString home;             // --home
@@ -43,8 +43,8 @@ bool haveDisplay();
 // then the main window maximised. `execDialog` runs each modal window (tests
 // replace it). Null when the operator cancelled (nothing is shown then).
 struct Session {
-    std::unique_ptr<TfrmVehAndStu> main;
-    std::unique_ptr<TdbMaccess> data;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<Database> data;
     ~Session();
 };
 std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDialog, bool showSplash = true);

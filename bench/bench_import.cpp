@@ -1,8 +1,8 @@
 // The bulk import of students: 1,000 rows of an .xls workbook read and
 // stored, with the duplicate check and a savepoint per row, on SQLite and (when
 // RAVADAZA_TEST_PG names a server) on PostgreSQL.
-#include "app/operator.h"
-#include "app/uDBMaccess.h"
+#include "data/operator.h"
+#include "data/database.h"
 #include "data/newdb.h"
 #include "platform/home.h"
 #include "platform/osservices.h"
@@ -63,7 +63,7 @@ QString writeWorkbook(const QString& path)
 struct Fixture {
     QTemporaryDir dir;
     rv::QuietPrompter prompter;
-    std::unique_ptr<rv::TdbMaccess> dm;
+    std::unique_ptr<rv::Database> dm;
     QString workbook;
     QString pgName;
     std::optional<rv::ConnectionSettings> server;
@@ -102,9 +102,9 @@ struct Fixture {
             QSqlDatabase::removeDatabase(QStringLiteral("bench_schema"));
             rv::saveConnection(c);
         }
-        dm = std::make_unique<rv::TdbMaccess>();
-        dm->DataModuleCreate(false);
-        rv::currentOperator() = rv::Toperator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
+        dm = std::make_unique<rv::Database>();
+        dm->open();
+        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
         workbook = writeWorkbook(dir.path() + QStringLiteral("/导入.xls"));
         return dm->isOpen();
     }
@@ -156,7 +156,7 @@ void importOnce(benchmark::State& state, rv::Engine engine)
             break;
         }
         state.PauseTiming();
-        QSqlQuery(f.dm->adoConn).exec(QStringLiteral("delete from 学员信息表"));
+        QSqlQuery(f.dm->connection()).exec(QStringLiteral("delete from 学员信息表"));
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -117,7 +117,7 @@ void BM_PickerKeystroke(benchmark::State& state)
     const QString typed[] = {QStringLiteral("ZYX"), QStringLiteral("QQQQ"), QStringLiteral("B")};
     w.picker->edtssxm->setText(typed[state.range(0)]);
     for (auto _ : state)
-        w.picker->edtssxmKeyUp(Qt::Key_X);
+        w.picker->searchKeyReleased(Qt::Key_X);
     state.counters["row"] = w.picker->selectedRow();
 }
 BENCHMARK(BM_PickerKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

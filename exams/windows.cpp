@@ -1,5 +1,5 @@
 // The windows of this folder, as the main window's menu opens them.
-#include "app/windowregistry.h"
+#include "widgets/windowregistry.h"
 
 namespace rv {
 

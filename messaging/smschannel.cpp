@@ -1,7 +1,7 @@
 #include "messaging/smschannel.h"
 
-#include "app/sqlrunner.h"
-#include "app/uDBMaccess.h"
+#include "data/sqlrunner.h"
+#include "data/database.h"
 #include "platform/network.h"
 #include "platform/prompter.h"
 #include "platform/soapclient.h"
@@ -178,7 +178,7 @@ SmsBatchOutcome runSmsBatch(const SmsBatch& batch, const SmsBatchUi& ui)
         out.end = SmsBatchOutcome::NoAccount;
         return out;
     }
-    const QString school = dm().param(QStringLiteral("10"));
+    const QString school = db().param(QStringLiteral("10"));
 
     if (ui.coveredByLog)
         ui.coveredByLog->hide();
@@ -283,8 +283,8 @@ void SmsListCursor::moveTo(int row)
 
 bool submitOutbox(const QString& phone, const QString& text, const QString& time, int port)
 {
-    SqlQuery q(dm().adoConn);
-    RunSqlFmt(q,
+    SqlQuery q(db().connection());
+    runSqlFormat(q,
               QStringLiteral("insert into outbox( ExpressLevel,Sender,ReceiverMobileNo,Msg,SendTime,CommPort)"
                              "values(2,'','%s','%s','%s',%d)"),
               {phone, text, time, port}, false, true);

@@ -6,7 +6,7 @@
 // A notice window of the web-service channel supplies only its recipients,
 // its text, its per-recipient update and its closing message:
 //
-//     class Tfrmjkxy : public rv::SmsDialog {            // refuses to close while busy
+//     class BannedStudentsDialog : public rv::SmsDialog {            // refuses to close while busy
 //         ...
 //         void showEvent(QShowEvent* e) override {
 //             SmsDialog::showEvent(e);
@@ -14,7 +14,7 @@
 //                 rv::smsOpeningCheck(QStringLiteral("Tfrmjkxy"), Button1, sstate, this);
 //             });
 //         }
-//         void Button1Click() {
+//         void sendNotices() {
 //             rv::SmsBatch b;
 //             b.window = QStringLiteral("Tfrmjkxy");     // whose remaining count
 //             b.rowCount = model->rowCount();

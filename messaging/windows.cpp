@@ -1,18 +1,18 @@
 // The windows of this folder, as the main window's menu opens them.
-#include "app/windowregistry.h"
-#include "messaging/udxzxsz.h"
-#include "messaging/uwzsb.h"
-#include "messaging/uxylz.h"
-#include "messaging/uzdyMsm.h"
+#include "widgets/windowregistry.h"
+#include "messaging/smscentredialog.h"
+#include "messaging/devicesettingsdialog.h"
+#include "messaging/licencenoticedialog.h"
+#include "messaging/freetextsmsdialog.h"
 
 namespace rv {
 
 void registerMessagingWindows(WindowRegistry& r)
 {
-    r.add(QStringLiteral("Tfrmdxzx"), windowOf<Tfrmdxzx>(), true);
-    r.add(QStringLiteral("Tfrmzdydx"), windowOf<Tfrmzdydx>());
-    r.add(QStringLiteral("Tfrmxylz"), windowOf<Tfrmxylz>());
-    r.add(QStringLiteral("Tfrmwzsb"), windowOf<Tfrmwzsb>());
+    r.add(QStringLiteral("Tfrmdxzx"), windowOf<SmsCentreDialog>(), true);
+    r.add(QStringLiteral("Tfrmzdydx"), windowOf<FreeTextSmsDialog>());
+    r.add(QStringLiteral("Tfrmxylz"), windowOf<LicenceNoticeDialog>());
+    r.add(QStringLiteral("Tfrmwzsb"), windowOf<DeviceSettingsDialog>());
 }
 
 } // namespace rv

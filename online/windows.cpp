@@ -1,16 +1,16 @@
 // The windows of this folder, as the main window's menu opens them.
-#include "app/windowregistry.h"
-#include "online/uGuanYu.h"
-#include "online/umryt.h"
-#include "online/utonggao.h"
+#include "widgets/windowregistry.h"
+#include "online/aboutdialog.h"
+#include "online/dailytipdialog.h"
+#include "online/noticesdialog.h"
 
 namespace rv {
 
 void registerOnlineWindows(WindowRegistry& r)
 {
-    r.add(QStringLiteral("Tfrmmryt"), windowOf<Tfrmmryt>());
-    r.add(QStringLiteral("Tfrmtonggao"), windowOf<Tfrmtonggao>());
-    r.add(QStringLiteral("Tfrmruanjian"), windowOf<Tfrmruanjian>());
+    r.add(QStringLiteral("Tfrmmryt"), windowOf<DailyTipDialog>());
+    r.add(QStringLiteral("Tfrmtonggao"), windowOf<NoticesDialog>());
+    r.add(QStringLiteral("Tfrmruanjian"), windowOf<AboutDialog>());
 }
 
 } // namespace rv

@@ -1,8 +1,8 @@
 #include "students/importstudents.h"
 
-#include "app/operator.h"
-#include "app/sqlrunner.h"
-#include "app/uDBMaccess.h"
+#include "data/operator.h"
+#include "data/sqlrunner.h"
+#include "data/database.h"
 #include "data/codes.h"
 #include "data/dates.h"
 #include "platform/prompter.h"
@@ -119,7 +119,7 @@ ImportedStudent convertImportRow(const QStringList& cells, QList<int>* badDates,
     return s;
 }
 
-StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const ImportProgress& progress)
+StudentImportResult importStudents(Database& dm, const Sheet& sheet, const ImportProgress& progress)
 {
     StudentImportResult result;
     int total = 0;
@@ -129,8 +129,8 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
     // One transaction with a savepoint that always stands just after the last
     // stored row: a row the database refuses is rolled back to it and loses
     // only itself (on PostgreSQL an error would otherwise abort the rest).
-    const bool inTransaction = dm.beginTrans();
-    QSqlQuery savepoint(dm.adoConn);
+    const bool inTransaction = dm.beginTransaction();
+    QSqlQuery savepoint(dm.connection());
     auto sp = [&](const char* statement) {
         if (inTransaction)
             savepoint.exec(QString::fromLatin1(statement));
@@ -147,8 +147,8 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
         }
     };
     sp("savepoint rv_import_row");
-    RowStatement duplicate(dm.adoConn, kDuplicate);
-    RowStatement insert(dm.adoConn, kInsert);
+    RowStatement duplicate(dm.connection(), kDuplicate);
+    RowStatement insert(dm.connection(), kInsert);
     const QString clerk = currentOperator().name;
     const QString entered = nowText();
     auto fail = [&](const QString& name) { result.failureList = name + QStringLiteral("、") + result.failureList; };
@@ -198,9 +198,9 @@ StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const Imp
             progress(i + 1, total);
     }
     savepoint = QSqlQuery();
-    if (inTransaction && !dm.commitTrans()) {
-        dm.rollbackTrans();
-        prompter().message(QStringLiteral("导入没有完成，数据库拒绝提交：") + dm.adoConn.lastError().text(),
+    if (inTransaction && !dm.commitTransaction()) {
+        dm.rollbackTransaction();
+        prompter().message(QStringLiteral("导入没有完成，数据库拒绝提交：") + dm.connection().lastError().text(),
                            QStringLiteral("出错"), Icon::Error);
         result.imported = 0;
         result.failureList.clear();

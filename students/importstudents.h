@@ -17,7 +17,7 @@
 namespace rv {
 
 class Sheet;
-class TdbMaccess;
+class Database;
 
 // The rows the import reads.
 constexpr int kImportFirstRow = 2;
@@ -54,7 +54,7 @@ using ImportProgress = std::function<void(int done, int total)>;
 // number and student number are already registered is imported only when the
 // operator agrees, and a refused insert is reported by the statement runner;
 // the rows not stored are named in the result's failure list.
-StudentImportResult importStudents(TdbMaccess& dm, const Sheet& sheet, const ImportProgress& progress = {});
+StudentImportResult importStudents(Database& dm, const Sheet& sheet, const ImportProgress& progress = {});
 
 // The closing message: "所有学员信息都被准确导入。" or the failure list
 // followed by "的信息没有导入请检查信息格式".

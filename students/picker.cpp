@@ -1,6 +1,6 @@
 #include "students/picker.h"
 
-#include "app/uDBMaccess.h"
+#include "data/database.h"
 #include "platform/prompter.h"
 
 #include <QComboBox>
@@ -135,7 +135,7 @@ StudentPicker::StudentPicker(QDialog* window, const PickerOptions& options)
         edtqttj->setObjectName(QStringLiteral("edtqttj"));
         edtqttj->hide();
         layout_->addWidget(edtqttj, 1);
-        connect(cmbcztj, &QComboBox::currentIndexChanged, this, &StudentPicker::cmbcztjChange);
+        connect(cmbcztj, &QComboBox::currentIndexChanged, this, &StudentPicker::searchKindChanged);
     }
 
     btnss = new QPushButton(QStringLiteral("查找"), window);
@@ -158,7 +158,7 @@ StudentPicker::StudentPicker(QDialog* window, const PickerOptions& options)
     lsbjs->setSelectionMode(QAbstractItemView::SingleSelection);
     lsbjs->setFocusPolicy(Qt::ClickFocus);
     lsbjs->hide();
-    connect(lsbjs, &QListView::clicked, this, &StudentPicker::lsbjsClick);
+    connect(lsbjs, &QListView::clicked, this, &StudentPicker::nameListClicked);
 
     lsbpy = new QListView(window);
     lsbpy->setObjectName(QStringLiteral("lsbpy"));
@@ -171,7 +171,7 @@ StudentPicker::StudentPicker(QDialog* window, const PickerOptions& options)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &StudentPicker::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &StudentPicker::hideNameList);
 
     edtssxm->installEventFilter(this);
 }
@@ -182,7 +182,7 @@ void StudentPicker::fill(const QString& condition)
         QStringLiteral("select DISTINCT 姓名 from 学员信息表 where ") + condition + QStringLiteral(" order by 姓名");
     QStringList names;
     {
-        QSqlQuery q(dm().adoConn);
+        QSqlQuery q(db().connection());
         q.setForwardOnly(true);
         if (!q.exec(statement)) {
             const QSqlError e = q.lastError();
@@ -277,7 +277,7 @@ void StudentPicker::placeList()
     lsbjs->setGeometry(at.x(), at.y(), width, std::max(80, std::min(240, room)));
 }
 
-void StudentPicker::edtssxmEnter()
+void StudentPicker::searchEntered()
 {
     Timer1->stop();
     placeList();
@@ -285,7 +285,7 @@ void StudentPicker::edtssxmEnter()
     lsbjs->raise();
 }
 
-void StudentPicker::edtssxmKeyUp(int key)
+void StudentPicker::searchKeyReleased(int key)
 {
     const bool confirming = options_.confirm == PickerConfirm::Enter ? isEnter(key) : key == Qt::Key_Right;
     if (confirming) {
@@ -299,7 +299,7 @@ void StudentPicker::edtssxmKeyUp(int key)
     selectRow(matcher_.firstMatch(edtssxm->text().toUpper()));
 }
 
-void StudentPicker::edtssxmExit()
+void StudentPicker::searchLeft()
 {
     const QString name = selectedName();
     if (!name.isEmpty())
@@ -307,20 +307,20 @@ void StudentPicker::edtssxmExit()
     Timer1->start(100);
 }
 
-void StudentPicker::Timer1Timer()
+void StudentPicker::hideNameList()
 {
     lsbjs->hide();
     Timer1->stop();
 }
 
-void StudentPicker::lsbjsClick()
+void StudentPicker::nameListClicked()
 {
     const QString name = selectedName();
     if (!name.isEmpty())
         edtssxm->setText(name);
 }
 
-void StudentPicker::cmbcztjChange(int index)
+void StudentPicker::searchKindChanged(int index)
 {
     if (!edtqttj)
         return;
@@ -342,10 +342,10 @@ bool StudentPicker::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        edtssxmEnter();
+        searchEntered();
         break;
     case QEvent::FocusOut:
-        edtssxmExit();
+        searchLeft();
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -358,7 +358,7 @@ bool StudentPicker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(event);
         if (!k->isAutoRepeat())
-            edtssxmKeyUp(k->key());
+            searchKeyReleased(k->key());
         break;
     }
     default:

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/windowutil.h"
+#include "widgets/windowutil.h"
 // The student picker shared by every window that works on one student.
 //
 // HOW A WINDOW USES IT
@@ -8,12 +8,12 @@
 //   // window, with their usual object names
 //   picker = new StudentPicker(this, {PickerKinds::NameIdPhone, PickerMatch::Substring});
 //   layout->addLayout(picker->layout());      // [cmbcztj] [edtssxm|edtqttj] [btnss]
-//   connect(picker->btnss, &QPushButton::clicked, this, &Tfrmxxx::btnssClick);
+//   connect(picker->btnss, &QPushButton::clicked, this, &SomeDialog::search);
 //
-//   // in FormShow (showEvent): the window's name-list condition
+//   // in showEvent: the window's name-list condition
 //   picker->fill(QStringLiteral("进度状态 between '1' and '4'"));
 //
-//   // in btnssClick: the picker says what to look for
+//   // in search: the picker says what to look for
 //   const PickerSearch s = picker->search();
 //   if (s.text.isEmpty()) ...                  // nothing typed (the window decides)
 //   setGridQuery(model, QStringLiteral("select id,姓名 from 学员信息表 where ") + s.condition, s.args);
@@ -43,7 +43,7 @@
 // Initials (students/pinyin.h): the GB 2312 table's letter per character,
 // ICU's pinyin where the table has none. lsbpy shows nameInitials() of each
 // name, and typed initials are matched against exactly these.
-#include "app/sqlrunner.h"
+#include "data/sqlrunner.h"
 #include "students/pinyin.h"
 
 #include <QObject>
@@ -89,7 +89,7 @@ struct PickerSearch {
     Kind kind = Name;
     QString column;      // 姓名, 身份证号码, 联系电话 or 学号
     QString text;        // the visible edit's text, trimmed
-    // The condition to put after "where" (a pattern for RunSqlFmt) and its
+    // The condition to put after "where" (a pattern for runSqlFormat) and its
     // argument: "姓名 = '%s'", "姓名 like '%s' escape '\'" (bound with
     // likeContains), "身份证号码='%s'", "联系电话='%s'", "学号='%s'".
     QString condition;
@@ -114,7 +114,7 @@ private:
     std::vector<NameKey> keys_;
 };
 
-// The rows a search found, in a window's grid: runs the select (a RunSqlFmt
+// The rows a search found, in a window's grid: runs the select (a runSqlFormat
 // pattern) into `model` and makes the first row current. The row count, −1 on
 // failure (shown in the runner's form).
 int showFoundRows(QTableView* grid, QSqlQueryModel* model, const QString& pattern, const SqlArgs& args);
@@ -156,12 +156,12 @@ public:
     QLineEdit* edtqttj = nullptr;   // null with PickerKinds::NameOnly
 
 public slots:
-    void edtssxmEnter();
-    void edtssxmKeyUp(int key);
-    void edtssxmExit();
-    void Timer1Timer();
-    void lsbjsClick();
-    void cmbcztjChange(int index);
+    void searchEntered();
+    void searchKeyReleased(int key);
+    void searchLeft();
+    void hideNameList();
+    void nameListClicked();
+    void searchKindChanged(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

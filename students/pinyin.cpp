@@ -180,7 +180,7 @@ char pinyinLetterOfCode(unsigned code)
     return 0;
 }
 
-QChar PinyinInitial(const QByteArray& twoBytes)
+QChar pinyinInitial(const QByteArray& twoBytes)
 {
     if (twoBytes.size() < 2)
         return QChar(0);
@@ -194,14 +194,14 @@ QByteArray toGbk(const QString& text)
     return gbkOf(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()));
 }
 
-QString PinyinInitials(const QString& text)
+QString pinyinInitials(const QString& text)
 {
     const QByteArray bytes = toGbk(text);
     QString out;
     const int n = int(bytes.size()) / 2;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
-        out += PinyinInitial(bytes.mid(i * 2, 2));
+        out += pinyinInitial(bytes.mid(i * 2, 2));
     return out;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Pinyin initials of Chinese names, as the student picker matches them.
 //
-// PinyinInitial / PinyinInitials are the classic GBK-range conversion: the
+// pinyinInitial / pinyinInitials are the classic GBK-range conversion: the
 // code lead*256+trail of a GBK character gives a letter by the ranges of the
 // first level of GB 2312 (ordered by pinyin); every other code gives the
-// character 0. PinyinInitials pairs the GBK bytes of a text two by two, so a
+// character 0. pinyinInitials pairs the GBK bytes of a text two by two, so a
 // one-byte character shifts everything after it.
 //
 // nameInitials is what the picker uses: per character, the table's letter
@@ -30,11 +30,11 @@ char pinyinLetterOfCode(unsigned code);
 
 // The letter of two GBK bytes (the first two of `twoBytes`); QChar(0) when
 // the code lies outside every range or fewer than two bytes are given.
-QChar PinyinInitial(const QByteArray& twoBytes);
+QChar pinyinInitial(const QByteArray& twoBytes);
 
 // The initials of a text by GBK byte pairs; 0 characters included, a
 // trailing odd byte ignored.
-QString PinyinInitials(const QString& text);
+QString pinyinInitials(const QString& text);
 
 // The text in GBK (characters GBK lacks become ICU's substitute byte).
 QByteArray toGbk(const QString& text);

@@ -1,18 +1,18 @@
 // The windows of this folder, as the main window's menu opens them.
-#include "app/windowregistry.h"
-#include "students/Ujiechujizhi.h"
-#include "students/uModifyXueYuan.h"
-#include "students/utjxy.h"
-#include "students/uxgxyxx.h"
+#include "widgets/windowregistry.h"
+#include "students/unbanstudentdialog.h"
+#include "students/modifystudentdialog.h"
+#include "students/registerstudentdialog.h"
+#include "students/supplementaryentrydialog.h"
 
 namespace rv {
 
 void registerStudentsWindows(WindowRegistry& r)
 {
-    r.add(QStringLiteral("TfrmModifyXueYuan"), windowOf<TfrmModifyXueYuan>());
-    r.add(QStringLiteral("Tfrmxgxy"), windowOf<Tfrmxgxy>());
-    r.add(QStringLiteral("Tfrmjcjz"), windowOf<Tfrmjcjz>());
-    r.add(QStringLiteral("Tfrmtjxy"), windowOf<Tfrmtjxy>());
+    r.add(QStringLiteral("TfrmModifyXueYuan"), windowOf<ModifyStudentDialog>());
+    r.add(QStringLiteral("Tfrmxgxy"), windowOf<SupplementaryEntryDialog>());
+    r.add(QStringLiteral("Tfrmjcjz"), windowOf<UnbanStudentDialog>());
+    r.add(QStringLiteral("Tfrmtjxy"), windowOf<RegisterStudentDialog>());
 }
 
 } // namespace rv

@@ -26,10 +26,10 @@ build_project() {
 }
 
 PG_BIN=/usr/lib/postgresql/15/bin
-PG_PORT=${RAVADAZA_PG_PORT:-54329}
 PG_DIR=""
 
 start_test_postgres() {
+  PG_PORT=${RAVADAZA_PG_PORT:-54329}
   PG_DIR=$(mktemp -d /tmp/ravadaza-pg.XXXXXX)
   local run_as=""
   if [ "$(id -u)" = 0 ]; then

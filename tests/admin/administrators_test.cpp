@@ -1,6 +1,6 @@
-#include "admin/uglry.h"
-#include "app/operator.h"
-#include "app/udenglu.h"
+#include "admin/administratorsdialog.h"
+#include "data/operator.h"
+#include "app/logindialog.h"
 #include "platform/passwords.h"
 #include "tests/admin/admintest.h"
 
@@ -18,7 +18,7 @@ protected:
         exec(QStringLiteral("insert into 角色信息表(编号,名称) values(2,'教练组')"));
         exec(QStringLiteral("insert into 角色信息表(编号,名称) values(3,'财务')"));
     }
-    static void fill(rv::Tfrmglry& w, const QString& name, const QString& login, const QString& role,
+    static void fill(rv::AdministratorsDialog& w, const QString& name, const QString& login, const QString& role,
                      const QString& password)
     {
         type(w, "edtxm", name);
@@ -31,7 +31,7 @@ protected:
 
 TEST_P(AdministratorsTest, AnAddedAdministratorIsStoredHashedAndCanLogIn)
 {
-    rv::Tfrmglry w;
+    rv::AdministratorsDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("维护管理员"));
     auto* cmb = child<QComboBox>(w, "cmbjs");
@@ -68,7 +68,7 @@ TEST_P(AdministratorsTest, AnAddedAdministratorIsStoredHashedAndCanLogIn)
 
 TEST_P(AdministratorsTest, ADuplicateLoginIdIsRefusedByTheDatabaseWithoutShowingTheHash)
 {
-    rv::Tfrmglry w;
+    rv::AdministratorsDialog w;
     w.show();
     fill(w, QStringLiteral("李四"), QStringLiteral("lisi"), QStringLiteral("财务"), QStringLiteral("abc123"));
     click(w, "btntj");
@@ -104,7 +104,7 @@ TEST_P(AdministratorsTest, RequiredFieldsAreCheckedInOrder)
         {"王", "wang", "财务", "   ", "不允许使用空密码!", "edtmm"},
     };
     for (const Case& c : cases) {
-        rv::Tfrmglry w;
+        rv::AdministratorsDialog w;
         w.show();
         prompter().clear();
         type(w, "edtxm", QString::fromUtf8(c.name));
@@ -122,7 +122,7 @@ TEST_P(AdministratorsTest, RequiredFieldsAreCheckedInOrder)
     }
     // A role whose name is blank passes the choice but not the name check.
     exec(QStringLiteral("insert into 角色信息表(编号,名称) values(4,' ')"));
-    rv::Tfrmglry w;
+    rv::AdministratorsDialog w;
     prompter().clear();
     fill(w, QStringLiteral("王"), QStringLiteral("wang"), QStringLiteral(" "), QStringLiteral("pw"));
     click(w, "btntj");
@@ -132,7 +132,7 @@ TEST_P(AdministratorsTest, RequiredFieldsAreCheckedInOrder)
 
 TEST_P(AdministratorsTest, LoginIdAndPasswordTakeOnlyDigitsAndLowerCaseLetters)
 {
-    rv::Tfrmglry w;
+    rv::AdministratorsDialog w;
     w.show();
     for (const char* name : {"edtdlh", "edtmm"}) {
         auto* e = child<QLineEdit>(w, name);
@@ -150,7 +150,7 @@ TEST_P(AdministratorsTest, DeletingAndRenamingInTheGrid)
 {
     exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('张三','zhang','x',2)"));
     exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('赵六','zhao','y',3)"));
-    rv::Tfrmglry w;
+    rv::AdministratorsDialog w;
     w.show();
     ASSERT_EQ(gridRows(w).size(), 2);
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the administration windows share: finding controls by
 // name, clicking, reading a grid.
-#include "app/tablegrid.h"
+#include "widgets/tablegrid.h"
 #include "tests/support/dbfixture.h"
 
 #include <QAbstractButton>

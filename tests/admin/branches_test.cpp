@@ -1,4 +1,4 @@
-#include "admin/ufxinfo.h"
+#include "admin/branchschoolsdialog.h"
 #include "tests/admin/admintest.h"
 
 #include <QCheckBox>
@@ -41,7 +41,7 @@ TEST_P(BranchesTest, AddingTakesTheSmallestFreeNumberFromOne)
     exec(QStringLiteral("delete from 分校信息表"));
     addBranch(1, QStringLiteral("东城"));
     addBranch(3, QStringLiteral("西城"));
-    rv::Tfrmxfinfo w;
+    rv::BranchSchoolsDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("分校信息"));
     EXPECT_FALSE(child<QCheckBox>(w, "CheckBox1")->isChecked());
@@ -69,7 +69,7 @@ TEST_P(BranchesTest, DeletingWithoutItsStudentsLeavesThemWithTheNumber)
     addBranch(1, QStringLiteral("东城"));
     addBranch(2, QStringLiteral("西城"));
     const qint64 s = addBranchStudent(QStringLiteral("王一"), 1);
-    rv::Tfrmxfinfo w;
+    rv::BranchSchoolsDialog w;
     w.show();
     ASSERT_TRUE(selectRow(w, QStringLiteral("编号"), QStringLiteral("1")));
 
@@ -95,7 +95,7 @@ TEST_P(BranchesTest, DeletingWithItsStudentsRemovesThemAndTheirExamResults)
     const qint64 b = addBranchStudent(QStringLiteral("王二"), 1);
     const qint64 other = addBranchStudent(QStringLiteral("李三"), 2);
     const qint64 home = addStudent(QStringLiteral("赵四"));
-    rv::Tfrmxfinfo w;
+    rv::BranchSchoolsDialog w;
     w.show();
     ASSERT_TRUE(selectRow(w, QStringLiteral("编号"), QStringLiteral("1")));
     child<QCheckBox>(w, "CheckBox1")->setChecked(true);
@@ -137,7 +137,7 @@ TEST_P(BranchesTest, ANameChangedInTheGridIsSavedByUpdate)
 {
     addBranch(1, QStringLiteral("东城"));
     addBranch(2, QStringLiteral("西城"));
-    rv::Tfrmxfinfo w;
+    rv::BranchSchoolsDialog w;
     w.show();
     auto* grid = child<rv::TableGrid>(w, "DBGrid1");
     EXPECT_FALSE(grid->grid()->flags(grid->grid()->index(0, 0)) & Qt::ItemIsEditable);   // the number
@@ -162,7 +162,7 @@ TEST_P(BranchesTest, ANameChangedInTheGridIsSavedByUpdate)
 
 TEST_P(BranchesTest, TheKeptWindowShowsTheListAfreshEachTime)
 {
-    rv::Tfrmxfinfo w;
+    rv::BranchSchoolsDialog w;
     w.show();
     EXPECT_TRUE(gridRows(w).isEmpty());
     child<QCheckBox>(w, "CheckBox1")->setChecked(true);

@@ -1,6 +1,6 @@
-#include "admin/ufpqx.h"
-#include "app/udenglu.h"
-#include "app/uVehandstu.h"
+#include "admin/grantsdialog.h"
+#include "app/logindialog.h"
+#include "app/mainwindow.h"
 #include "tests/admin/admintest.h"
 
 #include <QAction>
@@ -21,7 +21,7 @@ protected:
         exec(QStringLiteral("insert into 角色信息表(编号,名称) values(3,'财务')"));
         permissions = scalar(QStringLiteral("select count(*) from 权限信息表")).toInt();
     }
-    static void chooseRole(rv::Tfrmfpqx& w, const QString& name)
+    static void chooseRole(rv::GrantsDialog& w, const QString& name)
     {
         auto* cmb = child<QComboBox>(w, "cmbjiaose");
         cmb->setCurrentIndex(cmb->findText(name));
@@ -45,7 +45,7 @@ protected:
 
 TEST_P(GrantsTest, OnlyRolesFromTwoAreOfferedAndNothingShowsBeforeOneIsChosen)
 {
-    rv::Tfrmfpqx w;
+    rv::GrantsDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("分配角色权限"));
     auto* cmb = child<QComboBox>(w, "cmbjiaose");
@@ -66,7 +66,7 @@ TEST_P(GrantsTest, ChoosingARoleSplitsThePermissionsIntoHeldAndNotHeld)
 {
     for (int p : {39, 1, 4})
         exec(QStringLiteral("insert into 角色权限表(角色,权限编号) values(2,%d)"), {p});
-    rv::Tfrmfpqx w;
+    rv::GrantsDialog w;
     w.show();
     chooseRole(w, QStringLiteral("教练组"));
     auto* left = child<QListWidget>(w, "lsbsyqx");
@@ -85,7 +85,7 @@ TEST_P(GrantsTest, ChoosingARoleSplitsThePermissionsIntoHeldAndNotHeld)
 
 TEST_P(GrantsTest, GrantAllThenRevokeOneLeavesExactlyOneRowFewer)
 {
-    rv::Tfrmfpqx w;
+    rv::GrantsDialog w;
     w.show();
     chooseRole(w, QStringLiteral("教练组"));
     auto* left = child<QListWidget>(w, "lsbsyqx");
@@ -110,7 +110,7 @@ TEST_P(GrantsTest, GrantAllThenRevokeOneLeavesExactlyOneRowFewer)
 
 TEST_P(GrantsTest, SingleMovesByButtonAndDoubleClickAndRevokeAll)
 {
-    rv::Tfrmfpqx w;
+    rv::GrantsDialog w;
     w.show();
     chooseRole(w, QStringLiteral("财务"));
     auto* left = child<QListWidget>(w, "lsbsyqx");
@@ -147,12 +147,12 @@ TEST_P(GrantsTest, AGrantTakesEffectAtTheNextLogin)
     exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('张三','zhang','pw',2)"));
     const QString item = QStringLiteral("信息维护/修改密码");
     ASSERT_TRUE(rv::tryLogin(QStringLiteral("zhang"), QStringLiteral("pw")));
-    rv::TfrmVehAndStu running;
+    rv::MainWindow running;
     running.show();
     ASSERT_NE(running.menuAction(item), nullptr);
     EXPECT_FALSE(running.menuAction(item)->isVisible());
 
-    rv::Tfrmfpqx w;
+    rv::GrantsDialog w;
     w.show();
     chooseRole(w, QStringLiteral("教练组"));
     auto* left = child<QListWidget>(w, "lsbsyqx");
@@ -162,7 +162,7 @@ TEST_P(GrantsTest, AGrantTakesEffectAtTheNextLogin)
     EXPECT_FALSE(running.menuAction(item)->isVisible());   // this run keeps the menu it started with
 
     ASSERT_TRUE(rv::tryLogin(QStringLiteral("zhang"), QStringLiteral("pw")));
-    rv::TfrmVehAndStu next;
+    rv::MainWindow next;
     next.show();
     EXPECT_TRUE(next.menuAction(item)->isVisible());
 }

@@ -1,4 +1,4 @@
-#include "admin/ujzlxinf.h"
+#include "admin/licencetypesdialog.h"
 #include "tests/admin/admintest.h"
 
 using namespace admintest;
@@ -13,7 +13,7 @@ TEST_P(LicenceTypesTest, AddAndDelete)
 {
     exec(QStringLiteral("delete from 驾照类型表"));
     exec(QStringLiteral("insert into 驾照类型表(驾照类型) values('C1')"));
-    rv::Tfrmjzlx w;
+    rv::LicenceTypesDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("驾照类型"));
     auto* grid = child<rv::TableGrid>(w, "DBGrid1");
@@ -49,7 +49,7 @@ TEST_P(LicenceTypesTest, AddAndDelete)
 
 TEST_P(LicenceTypesTest, AnEmptyTextIsRefusedButBlanksAreStoredEmpty)
 {
-    rv::Tfrmjzlx w;
+    rv::LicenceTypesDialog w;
     w.show();
     const int before = types().size();
     click(w, "btntj");
@@ -70,7 +70,7 @@ TEST_P(LicenceTypesTest, ATypeCorrectedInTheGridIsSavedByUpdateOrByLeavingTheRow
     exec(QStringLiteral("delete from 驾照类型表"));
     exec(QStringLiteral("insert into 驾照类型表(驾照类型) values('C1')"));
     exec(QStringLiteral("insert into 驾照类型表(驾照类型) values('B2')"));
-    rv::Tfrmjzlx w;
+    rv::LicenceTypesDialog w;
     w.show();
     ASSERT_TRUE(selectRow(w, QStringLiteral("驾照类型"), QStringLiteral("C1")));
     editCell(w, QStringLiteral("驾照类型"), QStringLiteral("C1E"));
@@ -90,7 +90,7 @@ TEST_P(LicenceTypesTest, AChangeTheDatabaseRefusesIsReportedAndTheStoredValueSho
 {
     exec(QStringLiteral("delete from 驾照类型表"));
     exec(QStringLiteral("insert into 驾照类型表(驾照类型) values('C1')"));
-    rv::Tfrmjzlx w;
+    rv::LicenceTypesDialog w;
     w.show();
     ASSERT_TRUE(selectRow(w, QStringLiteral("驾照类型"), QStringLiteral("C1")));
     editCell(w, QStringLiteral("驾照类型"), QStringLiteral("C2"));

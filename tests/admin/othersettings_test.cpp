@@ -1,4 +1,4 @@
-#include "admin/udcrs.h"
+#include "admin/othersettingsdialog.h"
 #include "tests/admin/admintest.h"
 
 #include <QCheckBox>
@@ -23,7 +23,7 @@ TEST_P(OtherSettingsTest, ShowsAndSavesTheThreeSettings)
     setParam("18", QStringLiteral("15"));
     setParam("14", QStringLiteral("1"));
     setParam("12", QStringLiteral("T"));
-    rv::Tfrmdcrs w;
+    rv::OtherSettingsDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("其他设置"));
     EXPECT_EQ(child<QLineEdit>(w, "edtts")->text(), QStringLiteral("15"));
@@ -42,7 +42,7 @@ TEST_P(OtherSettingsTest, ShowsAndSavesTheThreeSettings)
     EXPECT_EQ(param("14"), QStringLiteral("0"));
     EXPECT_EQ(param("12"), QStringLiteral("T"));
 
-    rv::Tfrmdcrs again;
+    rv::OtherSettingsDialog again;
     EXPECT_EQ(child<QLineEdit>(again, "edtts")->text(), QStringLiteral("0"));
     EXPECT_FALSE(child<QCheckBox>(again, "ckksgz")->isChecked());
     child<QCheckBox>(again, "ckksgz")->setChecked(true);
@@ -59,7 +59,7 @@ TEST_P(OtherSettingsTest, SavingUntouchedKeepsTheTheoryRuleOnlyWhenItWasT)
     const Case cases[] = {{"T", "T"}, {"F", "F"}, {"t", "F"}, {"", "F"}, {"1", "F"}};
     for (const Case& c : cases) {
         setParam("12", QString::fromLatin1(c.stored));
-        rv::Tfrmdcrs w;
+        rv::OtherSettingsDialog w;
         click(w, "btnsave");
         EXPECT_EQ(param("12"), QString::fromLatin1(c.saved)) << c.stored;
     }
@@ -67,7 +67,7 @@ TEST_P(OtherSettingsTest, SavingUntouchedKeepsTheTheoryRuleOnlyWhenItWasT)
 
 TEST_P(OtherSettingsTest, TheDaysMustBeGivenAndTakeTwoDigitsAtMost)
 {
-    rv::Tfrmdcrs w;
+    rv::OtherSettingsDialog w;
     w.show();
     auto* edtts = child<QLineEdit>(w, "edtts");
     edtts->clear();
@@ -88,7 +88,7 @@ TEST_P(OtherSettingsTest, TheDaysMustBeGivenAndTakeTwoDigitsAtMost)
 TEST_P(OtherSettingsTest, AMissingParameterReadsEmptyAndIsAddedOnSaving)
 {
     exec(QStringLiteral("delete from 参数表 where 参数编号 in ('14','18')"));
-    rv::Tfrmdcrs w;
+    rv::OtherSettingsDialog w;
     EXPECT_TRUE(child<QLineEdit>(w, "edtts")->text().isEmpty());
     EXPECT_FALSE(child<QCheckBox>(w, "ckksgz")->isChecked());
     type(w, "edtts", QStringLiteral("7"));

@@ -1,6 +1,6 @@
-#include "admin/uEditPws.h"
-#include "app/operator.h"
-#include "app/udenglu.h"
+#include "admin/changepassworddialog.h"
+#include "data/operator.h"
+#include "app/logindialog.h"
 #include "platform/passwords.h"
 #include "tests/admin/admintest.h"
 
@@ -14,7 +14,7 @@ protected:
         return scalar(QStringLiteral("select 密码 from 管理员信息表 where 登录号='admin'")).toString();
     }
     // Fills the three edits, presses "更新" and returns what was said.
-    QString change(rv::TfrmeditPws& w, const QString& oldPw, const QString& newPw, const QString& again)
+    QString change(rv::ChangePasswordDialog& w, const QString& oldPw, const QString& newPw, const QString& again)
     {
         prompter().clear();
         type(w, "edtOldPws", oldPw);
@@ -31,7 +31,7 @@ protected:
 
 TEST_P(PasswordChangeTest, RefusalsWriteNothing)
 {
-    rv::TfrmeditPws w;
+    rv::ChangePasswordDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("修改密码"));
     for (const char* e : {"edtOldPws", "edtNewPws", "edtAgian"})
@@ -57,7 +57,7 @@ TEST_P(PasswordChangeTest, RefusalsWriteNothing)
 
 TEST_P(PasswordChangeTest, TheNewPasswordIsStoredHashedAndTheWindowStays)
 {
-    rv::TfrmeditPws w;
+    rv::ChangePasswordDialog w;
     w.show();
     EXPECT_EQ(change(w, rvtest::testAdminPassword(), QStringLiteral("Neu 2026"), QStringLiteral("Neu 2026")),
               QStringLiteral("已更新!"));
@@ -77,8 +77,8 @@ TEST_P(PasswordChangeTest, TheNewPasswordIsStoredHashedAndTheWindowStays)
 TEST_P(PasswordChangeTest, AnOlderClearPasswordIsCheckedAndReplacedByAHash)
 {
     exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('王五','wang','old',2)"));
-    rv::currentOperator() = rv::Toperator{QStringLiteral("王五"), 2, QStringLiteral("wang")};
-    rv::TfrmeditPws w;
+    rv::currentOperator() = rv::Operator{QStringLiteral("王五"), 2, QStringLiteral("wang")};
+    rv::ChangePasswordDialog w;
     w.show();
     EXPECT_EQ(change(w, QStringLiteral("ol"), QStringLiteral("n"), QStringLiteral("n")), QStringLiteral("你输入的旧密码错误"));
     EXPECT_EQ(change(w, QStringLiteral("old"), QStringLiteral("n"), QStringLiteral("n")), QStringLiteral("已更新!"));
@@ -89,8 +89,8 @@ TEST_P(PasswordChangeTest, AnOlderClearPasswordIsCheckedAndReplacedByAHash)
 
 TEST_P(PasswordChangeTest, AnOperatorWithoutAnAccountCannotSetOne)
 {
-    rv::currentOperator() = rv::Toperator{QStringLiteral("无"), 2, QStringLiteral("nobody")};
-    rv::TfrmeditPws w;
+    rv::currentOperator() = rv::Operator{QStringLiteral("无"), 2, QStringLiteral("nobody")};
+    rv::ChangePasswordDialog w;
     w.show();
     EXPECT_EQ(change(w, QString(), QStringLiteral("n"), QStringLiteral("n")), QStringLiteral("你输入的旧密码错误"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from 管理员信息表")).toInt(), 1);

@@ -1,4 +1,4 @@
-#include "admin/ubjjs.h"
+#include "admin/rolesdialog.h"
 #include "tests/admin/admintest.h"
 
 #include <QLineEdit>
@@ -12,7 +12,7 @@ protected:
     {
         exec(QStringLiteral("insert into 角色信息表(编号,名称) values(%d,'%s')"), {number, name});
     }
-    QString shownNumber(rv::Tfrmjiaose& w) { return child<QLineEdit>(w, "edtbh")->text(); }
+    QString shownNumber(rv::RolesDialog& w) { return child<QLineEdit>(w, "edtbh")->text(); }
 };
 
 TEST_P(RolesTest, TheNextNumberFillsTheFirstGapFromTwo)
@@ -26,7 +26,7 @@ TEST_P(RolesTest, TheNextNumberFillsTheFirstGapFromTwo)
         exec(QStringLiteral("delete from 角色信息表 where 编号>1"));
         for (int n : c.roles)
             addRole(n, QStringLiteral("角色%1").arg(n));
-        rv::Tfrmjiaose w;
+        rv::RolesDialog w;
         EXPECT_EQ(shownNumber(w), QString::fromLatin1(c.expected)) << c.roles.size() << " roles";
         EXPECT_TRUE(child<QLineEdit>(w, "edtbh")->isReadOnly());
     }
@@ -36,7 +36,7 @@ TEST_P(RolesTest, AddingTakesTheShownNumberAndMovesOn)
 {
     addRole(2, QStringLiteral("教练组"));
     addRole(4, QStringLiteral("财务"));
-    rv::Tfrmjiaose w;
+    rv::RolesDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("编辑角色"));
     EXPECT_EQ(gridRows(w), (QStringList{QStringLiteral("教练组|2"), QStringLiteral("财务|4")}));   // never role 1
@@ -58,7 +58,7 @@ TEST_P(RolesTest, AddingTakesTheShownNumberAndMovesOn)
 
 TEST_P(RolesTest, ABlankNameIsRefused)
 {
-    rv::Tfrmjiaose w;
+    rv::RolesDialog w;
     w.show();
     for (const QString& blank : {QString(), QStringLiteral("   ")}) {
         prompter().clear();
@@ -81,7 +81,7 @@ TEST_P(RolesTest, DeletingARoleRemovesItsGrantsButNotItsAdministrators)
     exec(QStringLiteral("insert into 角色权限表(角色,权限编号) values(3,4)"));
     exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('张三','zhang','x',2)"));
 
-    rv::Tfrmjiaose w;
+    rv::RolesDialog w;
     w.show();
     EXPECT_EQ(shownNumber(w), QStringLiteral("4"));
     ASSERT_TRUE(selectRow(w, QStringLiteral("编号"), QStringLiteral("2")));
@@ -105,7 +105,7 @@ TEST_P(RolesTest, DeletingARoleRemovesItsGrantsButNotItsAdministrators)
 
 TEST_P(RolesTest, DeleteWithAnEmptyListDoesNothing)
 {
-    rv::Tfrmjiaose w;
+    rv::RolesDialog w;
     w.show();
     click(w, "btncs");   // no question is scripted: asking would fail the test
     EXPECT_TRUE(prompter().said.empty());
@@ -116,7 +116,7 @@ TEST_P(RolesTest, ANameCorrectedInTheGridIsWrittenWhenTheRowIsLeft)
 {
     addRole(2, QStringLiteral("教练组"));
     addRole(3, QStringLiteral("财务"));
-    rv::Tfrmjiaose w;
+    rv::RolesDialog w;
     w.show();
     ASSERT_TRUE(selectRow(w, QStringLiteral("编号"), QStringLiteral("2")));
     editCell(w, QStringLiteral("名称"), QStringLiteral("教练"));

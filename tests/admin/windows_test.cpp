@@ -1,4 +1,4 @@
-#include "app/windowregistry.h"
+#include "widgets/windowregistry.h"
 #include "tests/admin/admintest.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ TEST_P(AdminWindowsTest, EveryWindowIsRegisteredAndOnlyTheBranchesKeepTheirInsta
         EXPECT_EQ(e->keep, QByteArray(name) == "Tfrmxfinfo") << name;
         std::unique_ptr<QDialog> w(e->create(nullptr, QString()));
         ASSERT_TRUE(w) << name;
-        EXPECT_EQ(QByteArray(w->metaObject()->className()), QByteArray("rv::") + name);
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name + 1)) << name;   // the form name: the class name without its T
         EXPECT_FALSE(w->windowTitle().isEmpty()) << name;
     }
     EXPECT_TRUE(prompter().said.empty());

@@ -1,5 +1,5 @@
-#include "app/operator.h"
-#include "app/udenglu.h"
+#include "data/operator.h"
+#include "app/logindialog.h"
 #include "platform/passwords.h"
 #include "tests/support/dbfixture.h"
 
@@ -14,7 +14,7 @@ protected:
     // Types into the login window and presses "登陆"; true when it closed accepted.
     bool login(const QString& id, const QString& password)
     {
-        rv::Tfrmlogin dlg;
+        rv::LoginDialog dlg;
         dlg.show();
         auto* edtdlh = dlg.findChild<QLineEdit*>(QStringLiteral("edtdlh"));
         auto* pw = dlg.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
@@ -27,7 +27,7 @@ protected:
 
 TEST_P(LoginTest, StartsWithAdminAndAnEmptyPassword)
 {
-    rv::Tfrmlogin dlg;
+    rv::LoginDialog dlg;
     EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("edtdlh"))->text(), QStringLiteral("admin"));
     EXPECT_TRUE(dlg.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->text().isEmpty());
     EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->echoMode(), QLineEdit::Password);
@@ -99,7 +99,7 @@ TEST_P(LoginTest, AnUnreachableDatabaseIsReportedAndTheLoginRefused)
 
 TEST_P(LoginTest, EnterMovesFromTheLoginIdToThePassword)
 {
-    rv::Tfrmlogin dlg;
+    rv::LoginDialog dlg;
     dlg.show();
     QApplication::setActiveWindow(&dlg);
     auto* edtdlh = dlg.findChild<QLineEdit*>(QStringLiteral("edtdlh"));
@@ -112,7 +112,7 @@ TEST_P(LoginTest, EnterMovesFromTheLoginIdToThePassword)
 
 TEST_P(LoginTest, CancelRejects)
 {
-    rv::Tfrmlogin dlg;
+    rv::LoginDialog dlg;
     dlg.show();
     dlg.findChild<QPushButton*>(QStringLiteral("btnqx"))->click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);

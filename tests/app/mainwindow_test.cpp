@@ -1,6 +1,6 @@
-#include "app/operator.h"
-#include "app/uVehandstu.h"
-#include "online/umryt.h"
+#include "data/operator.h"
+#include "app/mainwindow.h"
+#include "online/dailytipdialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QAction>
@@ -19,11 +19,11 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        rv::TfrmVehAndStu::modalHook() = [this](QDialog* d) { opened << d->metaObject()->className(); lastOpened = d; };
+        rv::MainWindow::modalHook() = [this](QDialog* d) { opened << d->metaObject()->className(); lastOpened = d; };
     }
     void TearDown() override
     {
-        rv::TfrmVehAndStu::modalHook() = nullptr;
+        rv::MainWindow::modalHook() = nullptr;
         DbTest::TearDown();
     }
     void grant(int role, const QList<int>& numbers)
@@ -32,7 +32,7 @@ protected:
             exec(QStringLiteral("insert into 角色权限表(角色,权限编号) values(%d,%d)"), {role, n});
     }
     // Captions of the visible items (and sub-items) of every top-level menu.
-    static QStringList visibleItems(rv::TfrmVehAndStu& w)
+    static QStringList visibleItems(rv::MainWindow& w)
     {
         QStringList out;
         for (QAction* top : w.menuBar()->actions()) {
@@ -51,7 +51,7 @@ protected:
 
 TEST_P(MainWindowTest, AMenuOfEveryCommandInOrder)
 {
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("禾木桥驾校助手"));
     QStringList tops;
     for (QAction* a : w.menuBar()->actions())
@@ -74,7 +74,7 @@ TEST_P(MainWindowTest, ARoleWithoutPermissionsSeesOnlyTheTopMenus)
 {
     exec(QStringLiteral("insert into 角色信息表(编号,名称) values(5,'空角色')"));
     rv::currentOperator().role = 5;
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     w.show();
     EXPECT_TRUE(visibleItems(w).isEmpty()) << visibleItems(w).join(QLatin1Char(' ')).toStdString();
     QStringList tops;
@@ -89,7 +89,7 @@ TEST_P(MainWindowTest, PermissionsOneAndThirtyNineShowExactlyTheirTwoItems)
 {
     grant(6, {1, 39});
     rv::currentOperator().role = 6;
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     w.show();
     EXPECT_EQ(visibleItems(w), (QStringList{"信息维护/登记新学员", "信息维护/修改学员信息"}));
 }
@@ -98,7 +98,7 @@ TEST_P(MainWindowTest, SubItemsAreGatedByTheirOwnTags)
 {
     grant(7, {38, 55, 43});
     rv::currentOperator().role = 7;
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     w.show();
     EXPECT_TRUE(w.menuAction(QStringLiteral("约考/录入考试成绩/科三"))->isVisible());
     EXPECT_FALSE(w.menuAction(QStringLiteral("约考/录入考试成绩/科目一"))->isVisible());
@@ -107,7 +107,7 @@ TEST_P(MainWindowTest, SubItemsAreGatedByTheirOwnTags)
     EXPECT_FALSE(w.menuAction(QStringLiteral("档案/分派给教练13"))->isVisible());
     // Gating only hides: the hidden items stay hidden for the top role.
     rv::currentOperator().role = 1;
-    rv::TfrmVehAndStu top;
+    rv::MainWindow top;
     top.show();
     EXPECT_TRUE(top.menuAction(QStringLiteral("约考/记录驾校预考成绩/理论44"))->isVisible());
     EXPECT_FALSE(top.menuAction(QStringLiteral("设置/约考规则"))->isVisible());
@@ -116,41 +116,41 @@ TEST_P(MainWindowTest, SubItemsAreGatedByTheirOwnTags)
 TEST_P(MainWindowTest, FirstShowPutsALauncherOnTheDesktopOnce)
 {
     {
-        rv::TfrmVehAndStu w;
+        rv::MainWindow w;
         w.show();
         EXPECT_TRUE(w.shown());
     }
     const QString launcher = home().file(QStringLiteral("Desktop/禾木桥驾校助手.desktop"));
     ASSERT_TRUE(QFile::exists(launcher));
     QFile::remove(launcher);
-    rv::TfrmVehAndStu again;
+    rv::MainWindow again;
     again.show();
     EXPECT_FALSE(QFile::exists(launcher));
 }
 
 TEST_P(MainWindowTest, TheDailyTipOpensAfterShowWhenAskedAndItsMenuItemAlways)
 {
-    rv::TfrmVehAndStu w;
-    w.Timer1Timer();               // before the window is shown: nothing
+    rv::MainWindow w;
+    w.openDailyTipOnce();               // before the window is shown: nothing
     EXPECT_TRUE(opened.isEmpty());
     w.show();
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{QStringLiteral("rv::Tfrmmryt")}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{QStringLiteral("rv::DailyTipDialog")}, 3000);
     EXPECT_FALSE(w.Timer1->isActive());
     delete lastOpened;
 
     db().setParam(QStringLiteral("19"), QStringLiteral("F"));
     opened.clear();
-    rv::TfrmVehAndStu w2;
+    rv::MainWindow w2;
     w2.show();
     QTest::qWait(1300);
     EXPECT_TRUE(opened.isEmpty());
     w2.menuAction(QStringLiteral("在线更新/每日一贴"))->trigger();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("rv::Tfrmmryt")});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("rv::DailyTipDialog")});
 }
 
 TEST_P(MainWindowTest, WindowsAreMadeAfreshEachTimeUnlessKept)
 {
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     w.openWindow(QStringLiteral("Tfrmmryt"));
     QPointer<QDialog> first = lastOpened;
     ASSERT_TRUE(first);
@@ -163,7 +163,7 @@ TEST_P(MainWindowTest, WindowsAreMadeAfreshEachTimeUnlessKept)
 
 TEST_P(MainWindowTest, ShiftAltBackspaceShowsTheCopyright)
 {
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     w.show();
     QTest::keyClick(&w, Qt::Key_Backspace, Qt::ShiftModifier | Qt::AltModifier);
     ASSERT_NE(prompter().lastSaid(rvtest::Said::Message), nullptr);
@@ -180,7 +180,7 @@ TEST_P(DailyTipTest, NextWrapsAndTheSwitchIsSavedOnClosing)
     exec(QStringLiteral("insert into 每日一贴表(内容) values('一')"));
     exec(QStringLiteral("insert into 每日一贴表(内容) values('二')"));
     {
-        rv::Tfrmmryt dlg;
+        rv::DailyTipDialog dlg;
         auto* text = dlg.findChild<QTextEdit*>(QStringLiteral("memtip"));
         auto* next = dlg.findChild<QPushButton*>(QStringLiteral("suiButton1"));
         auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("suiCheckBox1"));
@@ -195,7 +195,7 @@ TEST_P(DailyTipTest, NextWrapsAndTheSwitchIsSavedOnClosing)
     }
     EXPECT_EQ(db().param(QStringLiteral("19")), QStringLiteral("F"));
     exec(QStringLiteral("delete from 每日一贴表"));
-    rv::Tfrmmryt empty;
+    rv::DailyTipDialog empty;
     empty.findChild<QPushButton*>(QStringLiteral("suiButton1"))->click();
     EXPECT_TRUE(empty.findChild<QTextEdit*>(QStringLiteral("memtip"))->toPlainText().isEmpty());
 }

@@ -1,11 +1,11 @@
-#include "app/connection.h"
+#include "data/connection.h"
 #include "app/startup.h"
-#include "app/uDBMaccess.h"
-#include "app/udenglu.h"
-#include "app/uconnect.h"
-#include "app/ufirststart.h"
-#include "app/uhyhm.h"
-#include "app/uVehandstu.h"
+#include "data/database.h"
+#include "app/logindialog.h"
+#include "app/connectiondialog.h"
+#include "app/firststartdialog.h"
+#include "app/splashscreen.h"
+#include "app/mainwindow.h"
 #include "data/newdb.h"
 #include "platform/home.h"
 #include "platform/osservices.h"
@@ -90,8 +90,8 @@ TEST(CommandLine, CreateDatabaseReadsThePasswordFromInputAndNeverOverwrites)
     EXPECT_TRUE(QFile::exists(rv::defaultDatabaseFile()));
     EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("other\n"), &out, &err), 1);
     {
-        rv::TdbMaccess d;
-        d.DataModuleCreate(false);
+        rv::Database d;
+        d.open();
         ASSERT_TRUE(d.isOpen());
         EXPECT_EQ(d.param(QStringLiteral("10")), QStringLiteral("禾木桥驾校"));
         rvtest::ScriptedPrompter p;
@@ -132,8 +132,8 @@ TEST(CommandLine, CreateDatabaseFillsTheConfiguredServersEmptyDatabaseOnce)
     EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("s3cret\n"), &out, &err), 0) << err.toStdString();
     EXPECT_FALSE(QFile::exists(rv::defaultDatabaseFile()));
     {
-        rv::TdbMaccess d;
-        d.DataModuleCreate(false);
+        rv::Database d;
+        d.open();
         ASSERT_TRUE(d.isOpen());
         EXPECT_EQ(d.engine(), rv::Engine::Postgres);
         EXPECT_EQ(d.param(QStringLiteral("10")), QStringLiteral("禾木桥驾校"));
@@ -144,8 +144,8 @@ TEST(CommandLine, CreateDatabaseFillsTheConfiguredServersEmptyDatabaseOnce)
     EXPECT_EQ(rv::createDatabaseCommand(o, QStringLiteral("other\n"), &out, &err), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("already holds the tables"))) << err.toStdString();
     {
-        rv::TdbMaccess d;
-        d.DataModuleCreate(false);
+        rv::Database d;
+        d.open();
         rvtest::ScriptedPrompter p;
         EXPECT_TRUE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("s3cret")));
         EXPECT_FALSE(rv::tryLogin(QStringLiteral("boss"), QStringLiteral("other")));
@@ -171,10 +171,10 @@ TEST(Startup, CancellingTheFirstStartLeavesNothing)
     rvtest::TempHome home;
     rvtest::ScriptedPrompter p;
     StartupScript script;
-    script.answer = [](QDialog* d) { return qobject_cast<rv::TfrmFirstStart*>(d) ? int(QDialog::Rejected) : int(QDialog::Accepted); };
+    script.answer = [](QDialog* d) { return qobject_cast<rv::FirstStartDialog*>(d) ? int(QDialog::Rejected) : int(QDialog::Accepted); };
     auto session = rv::startSession(std::ref(script), true);
     EXPECT_FALSE(session);
-    EXPECT_EQ(script.shown, (QStringList{"rv::Tfrmhyhm", "rv::TfrmFirstStart"}));
+    EXPECT_EQ(script.shown, (QStringList{"rv::SplashScreen", "rv::FirstStartDialog"}));
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList());
 }
 
@@ -184,7 +184,7 @@ TEST(Startup, FirstStartCreatesTheDatabaseThenCancellingLoginEndsWithoutTheMainW
     rvtest::ScriptedPrompter p;
     StartupScript script;
     script.answer = [](QDialog* d) {
-        if (auto* first = qobject_cast<rv::TfrmFirstStart*>(d)) {
+        if (auto* first = qobject_cast<rv::FirstStartDialog*>(d)) {
             first->findChild<QLineEdit*>(QStringLiteral("edtjxmc"))->setText(QStringLiteral("禾木桥驾校"));
             first->findChild<QLineEdit*>(QStringLiteral("edtdlh"))->setText(QStringLiteral("admin"));
             first->findChild<QLineEdit*>(QStringLiteral("edtmm"))->setText(QStringLiteral("pw1"));
@@ -194,17 +194,17 @@ TEST(Startup, FirstStartCreatesTheDatabaseThenCancellingLoginEndsWithoutTheMainW
             first->findChild<QPushButton*>(QStringLiteral("btnok"))->click();
             return first->result();
         }
-        if (qobject_cast<rv::Tfrmlogin*>(d))
+        if (qobject_cast<rv::LoginDialog*>(d))
             return int(QDialog::Rejected);
         return int(QDialog::Accepted);
     };
     auto session = rv::startSession(std::ref(script), false);
     EXPECT_FALSE(session);
-    EXPECT_EQ(script.shown, (QStringList{"rv::TfrmFirstStart", "rv::Tfrmlogin"}));
+    EXPECT_EQ(script.shown, (QStringList{"rv::FirstStartDialog", "rv::LoginDialog"}));
     EXPECT_EQ(p.messageTexts(), QStringList{QStringLiteral("两次输入的密码不一致。")});
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("hmSVdatabase.mdb"))));
     for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<rv::TfrmVehAndStu*>(w) && w->isVisible());
+        EXPECT_FALSE(qobject_cast<rv::MainWindow*>(w) && w->isVisible());
 }
 
 TEST(Startup, ALoginShowsTheMainWindowMaximised)
@@ -216,21 +216,21 @@ TEST(Startup, ALoginShowsTheMainWindowMaximised)
                                        {QStringLiteral("驾校"), QStringLiteral("admin"), QStringLiteral("pw")}, &error));
     StartupScript script;
     script.answer = [](QDialog* d) {
-        if (auto* login = qobject_cast<rv::Tfrmlogin*>(d)) {
+        if (auto* login = qobject_cast<rv::LoginDialog*>(d)) {
             login->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->setText(QStringLiteral("pw"));
             login->findChild<QPushButton*>(QStringLiteral("btnlog"))->click();
             return login->result();
         }
         return int(QDialog::Accepted);
     };
-    rv::TfrmVehAndStu::modalHook() = [](QDialog*) {};
+    rv::MainWindow::modalHook() = [](QDialog*) {};
     auto session = rv::startSession(std::ref(script), false);
     ASSERT_TRUE(session);
     EXPECT_TRUE(session->main->isVisible());
     EXPECT_TRUE(session->main->windowState().testFlag(Qt::WindowMaximized));
     EXPECT_TRUE(session->main->shown());
     session.reset();
-    rv::TfrmVehAndStu::modalHook() = nullptr;
+    rv::MainWindow::modalHook() = nullptr;
 }
 
 TEST(Startup, AnUnreadableDatabaseOffersTheConnectionWindowPrefilled)
@@ -242,10 +242,10 @@ TEST(Startup, AnUnreadableDatabaseOffersTheConnectionWindowPrefilled)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("this is not a database, just some text that fills the header and more text to be sure");
     }
-    rv::TdbMaccess d;
+    rv::Database d;
     QString error;
     EXPECT_FALSE(d.connectTo(rv::currentConnection(), &error));
-    rv::TfrmConnect dlg(rv::currentConnection(), error);
+    rv::ConnectionDialog dlg(rv::currentConnection(), error);
     EXPECT_TRUE(dlg.findChild<QRadioButton*>(QStringLiteral("rbfile"))->isChecked());
     EXPECT_EQ(dlg.findChild<QLineEdit*>(QStringLiteral("edtfile"))->text(), rv::defaultDatabaseFile());
     // Picking a good database file opens it.
@@ -262,7 +262,7 @@ TEST(Startup, ADatabaseWithoutTheProgramsTablesIsNotTakenForOne)
 {
     rvtest::TempHome home;
     rvtest::ScriptedPrompter p;
-    rv::TdbMaccess d;
+    rv::Database d;
     QString error;
     // Another program's database file, and one of a later release.
     const QString foreign = home.file(QStringLiteral("foreign.mdb"));
@@ -297,7 +297,7 @@ TEST(Startup, ADatabaseWithoutTheProgramsTablesIsNotTakenForOne)
 
 TEST(Startup, TheSplashIsSmallRoundedAndClosesByItself)
 {
-    rv::Tfrmhyhm splash;
+    rv::SplashScreen splash;
     EXPECT_EQ(splash.size(), QSize(387, 286));
     EXPECT_EQ(splash.Timer1->interval(), 2000);
     EXPECT_NEAR(splash.windowOpacity(), 180.0 / 255.0, 0.01);

@@ -1,4 +1,4 @@
-#include "app/studentnumber.h"
+#include "data/studentnumber.h"
 #include "data/newdb.h"
 #include "data/schema.h"
 #include "tests/support/dbfixture.h"
@@ -31,7 +31,7 @@ TEST_P(NewDatabaseTest, HoldsTheRowsTheProgramNeeds)
     const QStringList admins = rows(QStringLiteral("select 登录号,角色 from 管理员信息表"));
     EXPECT_EQ(admins, QStringList{QStringLiteral("admin|1")});
     EXPECT_TRUE(scalar(QStringLiteral("select 密码 from 管理员信息表")).toString().startsWith(QStringLiteral("$argon2id$")));
-    EXPECT_EQ(rv::storedSchemaVersion(db().adoConn), rv::kSchemaVersion);
+    EXPECT_EQ(rv::storedSchemaVersion(db().connection()), rv::kSchemaVersion);
 }
 
 TEST_P(NewDatabaseTest, FlagsDefaultToZeroAndAtMostOneRowPerStudentWhereRequired)
@@ -50,35 +50,35 @@ TEST_P(NewDatabaseTest, FlagsDefaultToZeroAndAtMostOneRowPerStudentWhereRequired
         {"insert into 学员领证记录表(学员,领证日期,经办人) values(%d,'2026-12-12','测试员')"},
     };
     for (const Unique& u : uniques) {
-        rv::SqlQuery q(db().adoConn);
-        EXPECT_EQ(rv::RunSqlFmt(q, QString::fromUtf8(u.insert), {id}, false, false), 1) << u.insert;
-        EXPECT_EQ(rv::RunSqlFmt(q, QString::fromUtf8(u.insert), {id}, false, false), 0) << u.insert;
+        rv::SqlQuery q(db().connection());
+        EXPECT_EQ(rv::runSqlFormat(q, QString::fromUtf8(u.insert), {id}, false, false), 1) << u.insert;
+        EXPECT_EQ(rv::runSqlFormat(q, QString::fromUtf8(u.insert), {id}, false, false), 0) << u.insert;
         EXPECT_FALSE(rv::lastRunError().isEmpty()) << "a second row was accepted: " << u.insert;
     }
-    rv::SqlQuery q(db().adoConn);
-    EXPECT_EQ(rv::RunSql(q, QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('x','admin','y',2)"), false, false), 0);
+    rv::SqlQuery q(db().connection());
+    EXPECT_EQ(rv::runSql(q, QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('x','admin','y',2)"), false, false), 0);
 }
 
 TEST_P(NewDatabaseTest, StudentNumbersFollowOneAnotherFromTheDatabaseSerial)
 {
     const QDate day(2026, 12, 11);
-    EXPECT_EQ(rv::NewStudentNumber(db(), day), QStringLiteral("26121100001"));
-    EXPECT_EQ(rv::NewStudentNumber(db(), day), QStringLiteral("26121100002"));
+    EXPECT_EQ(rv::newStudentNumber(db(), day), QStringLiteral("26121100001"));
+    EXPECT_EQ(rv::newStudentNumber(db(), day), QStringLiteral("26121100002"));
     EXPECT_EQ(db().param(QStringLiteral("20")), QStringLiteral("2"));
     db().setParam(QStringLiteral("20"), QStringLiteral("99999"));
-    EXPECT_EQ(rv::NewStudentNumber(db(), day), QStringLiteral("261211100000"));
+    EXPECT_EQ(rv::newStudentNumber(db(), day), QStringLiteral("261211100000"));
 }
 
 TEST_P(NewDatabaseTest, TwoWorkstationsNeverGetTheSameNumber)
 {
     // A second connection to the same database, as a second workstation.
-    rv::TdbMaccess* first = &db();
-    auto second = std::make_unique<rv::TdbMaccess>();
-    ASSERT_TRUE(second->connectTo(first->connection()));
+    rv::Database* first = &db();
+    auto second = std::make_unique<rv::Database>();
+    ASSERT_TRUE(second->connectTo(first->settings()));
     QStringList numbers;
     for (int i = 0; i < 20; ++i) {
-        numbers << rv::NewStudentNumber(*first);
-        numbers << rv::NewStudentNumber(*second);
+        numbers << rv::newStudentNumber(*first);
+        numbers << rv::newStudentNumber(*second);
     }
     second.reset();
     numbers.removeDuplicates();

@@ -1,7 +1,7 @@
 // The device settings file shebei.ini and its dialog.
 #include "messaging/devicesettings.h"
-#include "messaging/uwzsb.h"
-#include "messaging/uzdyMsm.h"
+#include "messaging/devicesettingsdialog.h"
+#include "messaging/freetextsmsdialog.h"
 #include "tests/support/scriptedprompter.h"
 #include "tests/support/temphome.h"
 
@@ -36,7 +36,7 @@ protected:
 TEST_F(DeviceSettingsTest, OpeningShowsThePortsAndSavingWritesBothKeysKeepingTheRest)
 {
     writeIni("; devices\r\n[other]\r\nsmsport=99\r\n[PORT]\r\nSfzPort = 1001\r\nsmsport=3\r\nextra=keep\r\n");
-    rv::Tfrmwzsb w;
+    rv::DeviceSettingsDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("外接设备参数设置"));
     EXPECT_EQ(w.edtjk->text(), QStringLiteral("1001"));
@@ -58,7 +58,7 @@ TEST_F(DeviceSettingsTest, OpeningShowsThePortsAndSavingWritesBothKeysKeepingThe
 TEST_F(DeviceSettingsTest, AbsentKeysAreAddedToTheSection)
 {
     writeIni("[port]\n");
-    rv::Tfrmwzsb w;
+    rv::DeviceSettingsDialog w;
     w.show();
     EXPECT_TRUE(w.edtjk->text().isEmpty());
     EXPECT_TRUE(w.edtdxm->text().isEmpty());
@@ -73,7 +73,7 @@ TEST_F(DeviceSettingsTest, AbsentKeysAreAddedToTheSection)
 
 TEST_F(DeviceSettingsTest, WithoutTheFileTheDialogWarnsAndNeverCreatesIt)
 {
-    rv::Tfrmwzsb w;
+    rv::DeviceSettingsDialog w;
     w.show();
     EXPECT_EQ(prompter.lastMessage(), QStringLiteral("shebei.ini设备连接配置文件丢失"));
     EXPECT_EQ(prompter.said.back().icon, rv::Icon::Warning);
@@ -89,7 +89,7 @@ TEST_F(DeviceSettingsTest, WithoutTheFileTheDialogWarnsAndNeverCreatesIt)
 TEST_F(DeviceSettingsTest, CloseButtonCloses)
 {
     writeIni("[port]\nsfzport=1\nsmsport=1\n");
-    rv::Tfrmwzsb w;
+    rv::DeviceSettingsDialog w;
     w.show();
     QTest::mouseClick(w.btnclose, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());

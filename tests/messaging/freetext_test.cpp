@@ -1,5 +1,5 @@
 // Free-text SMS: recipients imported from a spreadsheet, outbox rows for the modem.
-#include "messaging/uzdyMsm.h"
+#include "messaging/freetextsmsdialog.h"
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 #include "tests/support/dbfixture.h"
@@ -37,14 +37,14 @@ protected:
         EXPECT_TRUE(book.save(path));
         return path;
     }
-    QStringList lines(const rv::Tfrmzdydx& w) const
+    QStringList lines(const rv::FreeTextSmsDialog& w) const
     {
         QStringList out;
         for (int i = 0; i < w.cklsbxy->count(); ++i)
             out << w.cklsbxy->item(i)->text();
         return out;
     }
-    void import(rv::Tfrmzdydx& w, const QString& path)
+    void import(rv::FreeTextSmsDialog& w, const QString& path)
     {
         prompter().file(path);
         QTest::mouseClick(w.btndr, Qt::LeftButton);
@@ -53,7 +53,7 @@ protected:
 
 TEST_P(FreeTextSmsTest, ImportReadsNameAndPhoneUntilTheFirstEmptyName)
 {
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("发短信"));
     import(w, xls(QStringLiteral("a.xls"), {{" 张三 ", " 13800000001 "}, {"李四", ""}, {"", "13800000003"}, {"王五", "13800000004"}}));
@@ -77,7 +77,7 @@ TEST_P(FreeTextSmsTest, ImportStopsAtRow1000)
     QList<QPair<QString, QString>> rows;
     for (int i = 1; i <= 1001; ++i)
         rows.append({QStringLiteral("学员%1").arg(i), QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'))});
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     import(w, xls(QStringLiteral("big.xls"), rows));
     ASSERT_EQ(w.cklsbxy->count(), 1000);
@@ -93,7 +93,7 @@ TEST_P(FreeTextSmsTest, ImportReadsXlsxAndRefusesWhatIsNoWorkbook)
                         "ws['A1']='陈七';ws['B1']=13812345678\nws['A2']='周八';ws['B2']='0571-1234'\nwb.save(sys.argv[1])"),
          xlsx});
     if (rc == 0) {
-        rv::Tfrmzdydx w;
+        rv::FreeTextSmsDialog w;
         w.show();
         import(w, xlsx);
         EXPECT_EQ(lines(w), (QStringList{"陈七_13812345678", "周八_0571-1234"}));
@@ -104,7 +104,7 @@ TEST_P(FreeTextSmsTest, ImportReadsXlsxAndRefusesWhatIsNoWorkbook)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("this is no workbook");
     }
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     import(w, xls(QStringLiteral("one.xls"), {{"甲", "1"}}));
     import(w, junk);
@@ -114,7 +114,7 @@ TEST_P(FreeTextSmsTest, ImportReadsXlsxAndRefusesWhatIsNoWorkbook)
 
 TEST_P(FreeTextSmsTest, SelectAllTogglesEveryLine)
 {
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     import(w, xls(QStringLiteral("a.xls"), {{"甲", "1"}, {"乙", "2"}, {"丙", "3"}}));
     QTest::mouseClick(w.spbqx, Qt::LeftButton);
@@ -128,7 +128,7 @@ TEST_P(FreeTextSmsTest, SelectAllTogglesEveryLine)
 TEST_P(FreeTextSmsTest, OneOutboxRowPerCheckedLineWithOneSubmissionTime)
 {
     writeIni("[port]\nsfzport=1001\nsmsport=7\n");
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     import(w, xls(QStringLiteral("a.xls"), {{"甲", "13800000001"}, {"乙", "13800000002"}, {"丙", "13800000003"}}));
     new QListWidgetItem(QStringLiteral("13800000009"), w.cklsbxy);   // a line without '_'
@@ -157,7 +157,7 @@ TEST_P(FreeTextSmsTest, OneOutboxRowPerCheckedLineWithOneSubmissionTime)
 
 TEST_P(FreeTextSmsTest, PortRulesAndWhenNothingIsSent)
 {
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     import(w, xls(QStringLiteral("a.xls"), {{"甲", "13800000001"}}));
     QTest::mouseClick(w.spbqx, Qt::LeftButton);
@@ -212,7 +212,7 @@ TEST_P(FreeTextSmsTest, ARefusedOutboxRowEndsTheRunWithoutTheSubmittedMessage)
 {
     writeIni("[port]\nsmsport=7\n");
     exec(QStringLiteral("drop table outbox"));
-    rv::Tfrmzdydx w;
+    rv::FreeTextSmsDialog w;
     w.show();
     import(w, xls(QStringLiteral("a.xls"), {{"甲", "13800000001"}, {"乙", "13800000002"}, {"丙", "13800000003"}}));
     QTest::mouseClick(w.spbqx, Qt::LeftButton);

@@ -1,6 +1,6 @@
 // The licence-collection notice over the web-service channel, against a fake service.
 #include "messaging/smschannel.h"
-#include "messaging/uxylz.h"
+#include "messaging/licencenoticedialog.h"
 #include "platform/osservices.h"
 #include "platform/spreadsheetreader.h"
 #include "tests/messaging/fakesms.h"
@@ -49,7 +49,7 @@ protected:
         exec(QStringLiteral("update 学员信息表 set 下证日期='%s', 领证短信标示='%s' where id=%d"), {issued, told, id});
         return id;
     }
-    void open(rv::Tfrmxylz& w)
+    void open(rv::LicenceNoticeDialog& w)
     {
         w.show();
         QElapsedTimer t;
@@ -58,7 +58,7 @@ protected:
             QTest::qWait(5);
         ASSERT_TRUE(w.openingDone());
     }
-    void search(rv::Tfrmxylz& w, const QDate& from, const QDate& to)
+    void search(rv::LicenceNoticeDialog& w, const QDate& from, const QDate& to)
     {
         w.dtprq->setDate(from);
         w.dtpjzrq->setDate(to);
@@ -85,7 +85,7 @@ TEST_P(LicenceNoticeTest, OpeningCheckSetsStatusAndRemainingCount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        rv::Tfrmxylz w;
+        rv::LicenceNoticeDialog w;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("通知学员领证"));
         EXPECT_EQ(w.sstate->text(), QStringLiteral("状态"));
         EXPECT_TRUE(w.memsm->isHidden());
@@ -107,7 +107,7 @@ TEST_P(LicenceNoticeTest, SearchFindsUntoldStudentsIssuedInTheRange)
     student(QStringLiteral("乙"), "13800000002", "2012-05-31");
     student(QStringLiteral("丙"), "13800000003", "2012-06-01");
     student(QStringLiteral("丁"), "13800000004", "2012-05-10", "1");
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
     ASSERT_EQ(w.aqxueyuan->rowCount(), 2);
@@ -123,7 +123,7 @@ TEST_P(LicenceNoticeTest, FiveStudentsWithTwoMessagesLeft)
     service->balanceValue = 2;
     for (int i = 1; i <= 5; ++i)
         student(QStringLiteral("学员%1").arg(i), QStringLiteral("1380000000%1").arg(i), "2012-05-02");
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
     ASSERT_EQ(w.aqxueyuan->rowCount(), 5);
@@ -149,7 +149,7 @@ TEST_P(LicenceNoticeTest, AFailedSendStillMarksAndASecondPressSendsNothing)
     student(QStringLiteral("甲"), "13800000001", "2012-05-02");
     student(QStringLiteral("乙"), "13800000002", "2012-05-02");
     student(QStringLiteral("丙"), "13800000003", "2012-05-02");
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
     prompter().yes();
@@ -178,7 +178,7 @@ TEST_P(LicenceNoticeTest, SendingStartsAtTheCurrentRow)
     student(QStringLiteral("甲"), "13800000001", "2012-05-02");
     student(QStringLiteral("乙"), "13800000002", "2012-05-02");
     student(QStringLiteral("丙"), "13800000003", "2012-05-02");
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
     w.DBGrid1->setCurrentIndex(w.aqxueyuan->index(1, 0));
@@ -189,7 +189,7 @@ TEST_P(LicenceNoticeTest, SendingStartsAtTheCurrentRow)
 
 TEST_P(LicenceNoticeTest, EmptyListDeclinedQuestionAndMissingAccount)
 {
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     EXPECT_EQ(prompter().lastMessage(), QStringLiteral("没有学员信息无法执行该操作"));
@@ -230,7 +230,7 @@ TEST_P(LicenceNoticeTest, AFailingCallEndsTheBatchWithItsErrorAndWithoutHanging)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("update 学员信息表 set 领证短信标示='0'"));
-        rv::Tfrmxylz w;
+        rv::LicenceNoticeDialog w;
         open(w);
         search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
         // The first message goes out, the second call fails.
@@ -261,7 +261,7 @@ TEST_P(LicenceNoticeTest, TheWindowCannotBeClosedWhileACallRuns)
 {
     service->balanceValue = 10;
     student(QStringLiteral("甲"), "13800000001", "2012-05-02");
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
     service->handler = [](const SoapRequest&) { return FakeReply{200, {}, true}; };
@@ -283,7 +283,7 @@ TEST_P(LicenceNoticeTest, ExportWritesTheListWithPhonesAsText)
 {
     student(QStringLiteral("甲"), "13800000001", "2012-05-02");
     student(QStringLiteral("乙"), "013800000002", "2012-05-03");
-    rv::Tfrmxylz w;
+    rv::LicenceNoticeDialog w;
     open(w);
     // Nothing listed: nothing happens.
     QTest::mouseClick(w.Button3, Qt::LeftButton);

@@ -1,6 +1,6 @@
 // The SMS centre and the registration of the messaging windows.
-#include "app/windowregistry.h"
-#include "messaging/udxzxsz.h"
+#include "widgets/windowregistry.h"
+#include "messaging/smscentredialog.h"
 #include "platform/osservices.h"
 #include "tests/messaging/fakesms.h"
 #include "tests/support/scriptedprompter.h"
@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(rv::writeAccountFile(QStringLiteral("SDK-9"), QStringLiteral("pw")));
     }
     void TearDown() override { EXPECT_TRUE(service.problems.isEmpty()) << service.problems.join('\n').toStdString(); }
-    void open(rv::Tfrmdxzx& w)
+    void open(rv::SmsCentreDialog& w)
     {
         w.show();
         QElapsedTimer t;
@@ -46,7 +46,7 @@ TEST_F(SmsCentreTest, ShowsTheBalanceAndSendsATestMessage)
 {
     service.balanceValue = 4321;
     service.mtResults = {0, 1};
-    rv::Tfrmdxzx w;
+    rv::SmsCentreDialog w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("短信中心设置"));
     EXPECT_EQ(w.sstate->text(), QStringLiteral("。"));
     EXPECT_EQ(w.edtphone->maxLength(), 12);
@@ -75,7 +75,7 @@ TEST_F(SmsCentreTest, ShowsTheBalanceAndSendsATestMessage)
 TEST_F(SmsCentreTest, WithoutAccountFileEachCommandSaysSoAndIsDisabled)
 {
     QFile::remove(rv::accountFilePath());
-    rv::Tfrmdxzx w;
+    rv::SmsCentreDialog w;
     open(w);
     QTest::mouseClick(w.btnxsye, Qt::LeftButton);
     EXPECT_FALSE(w.btnxsye->isEnabled());
@@ -89,7 +89,7 @@ TEST_F(SmsCentreTest, WithoutAccountFileEachCommandSaysSoAndIsDisabled)
 TEST_F(SmsCentreTest, WithoutNetworkBothCommandsAreOffUntilItComesBack)
 {
     rv::setSetting(QStringLiteral("sms/endpoint"), QString());
-    rv::Tfrmdxzx w;
+    rv::SmsCentreDialog w;
     open(w);
     EXPECT_FALSE(w.btnxsye->isEnabled());
     EXPECT_FALSE(w.btnfs->isEnabled());
@@ -106,7 +106,7 @@ TEST_F(SmsCentreTest, WithoutNetworkBothCommandsAreOffUntilItComesBack)
 
 TEST_F(SmsCentreTest, ErrorsOfTheCallAreShownAndTheCommandsComeBack)
 {
-    rv::Tfrmdxzx w;
+    rv::SmsCentreDialog w;
     open(w);
     service.handler = [](const SoapRequest&) { return FakeReply{500, FakeSmsService::faultBody(QStringLiteral("帐号已停用")), false}; };
     QTest::mouseClick(w.btnxsye, Qt::LeftButton);

@@ -1,4 +1,4 @@
-#include "online/uGuanYu.h"
+#include "online/aboutdialog.h"
 #include "platform/osservices.h"
 #include "tests/support/scriptedprompter.h"
 #include "tests/support/temphome.h"
@@ -32,7 +32,7 @@ TEST(AboutBox, ShowsTheVersionOpensTheUpgradePageAndScrollsTheNote)
     rvtest::TempHome home;
     rvtest::ScriptedPrompter prompter;
     rv::setSetting(QStringLiteral("online/upgrade"), QStringLiteral("https://example.org/升级/ravadaza"));
-    rv::Tfrmruanjian w;
+    rv::AboutDialog w;
     w.resize(640, 320);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -51,7 +51,7 @@ TEST(AboutBox, ShowsTheVersionOpensTheUpgradePageAndScrollsTheNote)
     EXPECT_EQ(prompter.opened.front(), QUrl(QStringLiteral("https://example.org/升级/ravadaza")));
 
     // The note: a picture of the lines, the panel and 100 pixels, the cross-hatch colour, 100 ms ticks.
-    auto* panel = w.findChild<rv::TScrollNote*>(QStringLiteral("Panel1"));
+    auto* panel = w.findChild<rv::ScrollingNote*>(QStringLiteral("Panel1"));
     ASSERT_TRUE(panel);
     const int lineHeight = QFontMetrics(panel->font()).height() + 4;
     EXPECT_EQ(panel->pictureHeight(), rv::notePictureHeight(int(rv::productNote().size()), lineHeight, panel->height()));
@@ -65,15 +65,15 @@ TEST(AboutBox, ShowsTheVersionOpensTheUpgradePageAndScrollsTheNote)
     EXPECT_EQ(timer->interval(), 100);
     EXPECT_TRUE(timer->isActive());
     const int before = panel->offset();
-    w.Timer1Timer();
-    w.Timer1Timer();
+    w.scrollNote();
+    w.scrollNote();
     EXPECT_EQ(panel->offset(), before + 2);
     // Round the whole picture and back to the top.
     const int limit = panel->pictureHeight() - panel->height();
     timer->stop();
     while (panel->offset() != 0)
-        w.Timer1Timer();
-    w.Timer1Timer();
+        w.scrollNote();
+    w.scrollNote();
     EXPECT_EQ(panel->offset(), 1);
     EXPECT_GT(limit, 0);
 }

@@ -1,4 +1,4 @@
-#include "online/utonggao.h"
+#include "online/noticesdialog.h"
 #include "platform/home.h"
 #include "platform/osservices.h"
 #include "tests/online/localhttp.h"
@@ -74,11 +74,11 @@ protected:
     rvtest::LocalHttp http;
 
     // Opens the window and waits until its fetch has ended.
-    bool open(rv::Tfrmtonggao*& w, std::unique_ptr<rv::Tfrmtonggao>& owner)
+    bool open(rv::NoticesDialog*& w, std::unique_ptr<rv::NoticesDialog>& owner)
     {
-        owner = std::make_unique<rv::Tfrmtonggao>();
+        owner = std::make_unique<rv::NoticesDialog>();
         w = owner.get();
-        QSignalSpy loaded(w, &rv::Tfrmtonggao::noticeLoaded);
+        QSignalSpy loaded(w, &rv::NoticesDialog::noticeLoaded);
         w->show();
         EXPECT_TRUE(loaded.count() > 0 || loaded.wait(10000));
         return !loaded.isEmpty() && loaded.first().first().toBool();
@@ -92,8 +92,8 @@ TEST_F(NoticeWindow, FetchesThePageKeepsItsFilesAndShowsTheCut)
     http.body = body;
     rv::setSetting(QStringLiteral("online/notice"), http.url());
 
-    rv::Tfrmtonggao* w = nullptr;
-    std::unique_ptr<rv::Tfrmtonggao> owner;
+    rv::NoticesDialog* w = nullptr;
+    std::unique_ptr<rv::NoticesDialog> owner;
     ASSERT_TRUE(open(w, owner));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("禾木桥通告"));
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lbltitle"))->text(), QStringLiteral("通    告"));
@@ -156,8 +156,8 @@ TEST_F(NoticeWindow, AFailedFetchLeavesTheViewEmpty)
     };
     for (const Case& c : cases) {
         rv::setSetting(QStringLiteral("online/notice"), c.setUp());
-        rv::Tfrmtonggao* w = nullptr;
-        std::unique_ptr<rv::Tfrmtonggao> owner;
+        rv::NoticesDialog* w = nullptr;
+        std::unique_ptr<rv::NoticesDialog> owner;
         EXPECT_FALSE(open(w, owner)) << c.name;
         EXPECT_TRUE(w->fetchFinished()) << c.name;
         EXPECT_TRUE(w->findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"))->toPlainText().isEmpty()) << c.name;
@@ -170,7 +170,7 @@ TEST_F(NoticeWindow, TheWindowAnswersWhileTheFetchIsPending)
 {
     http.silent = true;
     rv::setSetting(QStringLiteral("online/notice"), http.url());
-    rv::Tfrmtonggao w;
+    rv::NoticesDialog w;
     w.show();
     QTRY_COMPARE_WITH_TIMEOUT(http.requests.size(), 1, 5000);
     EXPECT_FALSE(w.fetchFinished());

@@ -1,6 +1,6 @@
-#include "app/uVehandstu.h"
-#include "online/uGuanYu.h"
-#include "online/utonggao.h"
+#include "app/mainwindow.h"
+#include "online/aboutdialog.h"
+#include "online/noticesdialog.h"
 #include "platform/osservices.h"
 #include "tests/support/dbfixture.h"
 
@@ -19,14 +19,14 @@ protected:
         QTcpServer closed;
         closed.listen(QHostAddress::LocalHost);
         rv::setSetting(QStringLiteral("online/notice"), QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
-        rv::TfrmVehAndStu::modalHook() = [this](QDialog* d) {
+        rv::MainWindow::modalHook() = [this](QDialog* d) {
             opened << d->metaObject()->className();
             d->deleteLater();
         };
     }
     void TearDown() override
     {
-        rv::TfrmVehAndStu::modalHook() = nullptr;
+        rv::MainWindow::modalHook() = nullptr;
         DbTest::TearDown();
     }
     QStringList opened;
@@ -34,7 +34,7 @@ protected:
 
 TEST_P(OnlineWindowsTest, TheMenuAndTheSideBarOpenTheNoticesAndTheAboutBox)
 {
-    rv::TfrmVehAndStu w;
+    rv::MainWindow w;
     w.show();
     auto* notices = w.findChild<QPushButton*>(QStringLiteral("suiButton1"));
     auto* upgrade = w.findChild<QPushButton*>(QStringLiteral("suiButton2"));
@@ -47,8 +47,8 @@ TEST_P(OnlineWindowsTest, TheMenuAndTheSideBarOpenTheNoticesAndTheAboutBox)
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("rv::Tfrmtonggao"), QStringLiteral("rv::Tfrmruanjian"),
-                                   QStringLiteral("rv::Tfrmruanjian")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("rv::NoticesDialog"), QStringLiteral("rv::AboutDialog"),
+                                   QStringLiteral("rv::AboutDialog")}));
 }
 
 RV_DB_TEST_SUITE(OnlineWindowsTest);

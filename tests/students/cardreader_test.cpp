@@ -1,9 +1,9 @@
 // The identity-card reader: a fake reader library (tests/fixtures/termb) in
 // the home folder, read through the window "添加学员信息" on both engines.
-#include "app/maskeddateedit.h"
+#include "widgets/maskeddateedit.h"
 #include "platform/cardreader.h"
 #include "platform/home.h"
-#include "students/utjxy.h"
+#include "students/registerstudentdialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ struct Window {
     }
     void read() { button("btndk")->click(); }
 
-    rv::Tfrmtjxy dlg;
+    rv::RegisterStudentDialog dlg;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 #include "students/importstudents.h"
-#include "students/utjxy.h"
+#include "students/registerstudentdialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QFile>
@@ -58,7 +58,7 @@ protected:
     // Imports `file` through the window's button.
     void importThroughWindow(const QString& file)
     {
-        rv::Tfrmtjxy dlg;
+        rv::RegisterStudentDialog dlg;
         dlg.show();
         prompter().file(file);
         dlg.findChild<QPushButton*>(QStringLiteral("btndr"))->click();
@@ -206,8 +206,8 @@ TEST_P(ImportTest, ARowTheDatabaseRefusesLosesOnlyItselfAndIsListed)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("学员1"), QStringLiteral("学员2"), QStringLiteral("学员4"),
                                     QStringLiteral("学员5")}));
     // Nothing is left open: the connection takes the next statement.
-    EXPECT_TRUE(db().beginTrans());
-    EXPECT_TRUE(db().rollbackTrans());
+    EXPECT_TRUE(db().beginTransaction());
+    EXPECT_TRUE(db().rollbackTransaction());
 }
 
 TEST_P(ImportTest, ReadingStopsAtTheFirstEmptyNameAndAfterRow1001)

@@ -1,6 +1,6 @@
 // "修改学员信息": search, load, checks, the update and its round trip.
-#include "app/maskeddateedit.h"
-#include "students/uModifyXueYuan.h"
+#include "widgets/maskeddateedit.h"
+#include "students/modifystudentdialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QButtonGroup>
@@ -36,7 +36,7 @@ public:
     rv::MaskedDateEdit* m(const char* name) { return w<rv::MaskedDateEdit>(name); }
     void open()
     {
-        dlg = std::make_unique<rv::TfrmModifyXueYuan>();
+        dlg = std::make_unique<rv::ModifyStudentDialog>();
         dlg->show();
     }
     void find(const QString& name)
@@ -51,7 +51,7 @@ public:
             .toString();
     }
     qint64 id = 0;
-    std::unique_ptr<rv::TfrmModifyXueYuan> dlg;
+    std::unique_ptr<rv::ModifyStudentDialog> dlg;
 };
 
 TEST_P(ModifyTest, TheFoundStudentFillsTheFields)

@@ -1,9 +1,9 @@
 // The student picker: initials, matching, the keys and clicks of the edit
 // and the list, the search kinds; through real windows.
-#include "students/Ujiechujizhi.h"
+#include "students/unbanstudentdialog.h"
 #include "students/picker.h"
 #include "students/pinyin.h"
-#include "students/uModifyXueYuan.h"
+#include "students/modifystudentdialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QApplication>
@@ -59,9 +59,9 @@ TEST(PinyinTest, TheTableOfGbkCodes)
         EXPECT_EQ(rv::pinyinLetterOfCode(c.code), c.letter) << std::hex << c.code;
         QByteArray two;
         two.append(char(c.code >> 8)).append(char(c.code & 0xFF));
-        EXPECT_EQ(rv::PinyinInitial(two), QChar(char16_t(c.letter))) << std::hex << c.code;
+        EXPECT_EQ(rv::pinyinInitial(two), QChar(char16_t(c.letter))) << std::hex << c.code;
     }
-    EXPECT_EQ(rv::PinyinInitial(QByteArray("\xB0")), QChar(0));   // one byte is no character
+    EXPECT_EQ(rv::pinyinInitial(QByteArray("\xB0")), QChar(0));   // one byte is no character
 }
 
 TEST(PinyinTest, InitialsOfTextsByBytePairs)
@@ -83,7 +83,7 @@ TEST(PinyinTest, InitialsOfTextsByBytePairs)
     };
     for (const Case& c : cases) {
         const QString t = QString::fromUtf8(c.text);
-        EXPECT_EQ(initialsText(rv::PinyinInitials(t)), QString::fromLatin1(c.exact)) << c.text;
+        EXPECT_EQ(initialsText(rv::pinyinInitials(t)), QString::fromLatin1(c.exact)) << c.text;
         EXPECT_EQ(rv::nameInitials(t), QString::fromLatin1(c.mended)) << c.text;
     }
     EXPECT_EQ(rv::toGbk(QStringLiteral("学")), QByteArray("\xD1\xA7"));
@@ -141,7 +141,7 @@ protected:
 
 TEST_P(PickerTest, TheListHoldsTheWindowsStudentsOnceWithTheirInitials)
 {
-    rv::TfrmModifyXueYuan dlg;
+    rv::ModifyStudentDialog dlg;
     dlg.show();
     auto* lsbjs = dlg.findChild<QListView*>(QStringLiteral("lsbjs"));
     auto* lsbpy = dlg.findChild<QListView*>(QStringLiteral("lsbpy"));
@@ -162,7 +162,7 @@ TEST_P(PickerTest, TheListHoldsTheWindowsStudentsOnceWithTheirInitials)
 
 TEST_P(PickerTest, TypingSelectsTheFirstMatchAndEnterConfirms)
 {
-    rv::TfrmModifyXueYuan dlg;
+    rv::ModifyStudentDialog dlg;
     activate(&dlg);
     rv::StudentPicker* p = pickerOf(dlg);
     QLineEdit* e = edit(dlg, "edtssxm");
@@ -200,7 +200,7 @@ TEST_P(PickerTest, TypingSelectsTheFirstMatchAndEnterConfirms)
 
 TEST_P(PickerTest, EnterWithoutASelectionKeepsTheTextAndMovesToSearch)
 {
-    rv::TfrmModifyXueYuan dlg;
+    rv::ModifyStudentDialog dlg;
     activate(&dlg);
     rv::StudentPicker* p = pickerOf(dlg);
     QLineEdit* e = edit(dlg, "edtssxm");
@@ -215,7 +215,7 @@ TEST_P(PickerTest, EnterWithoutASelectionKeepsTheTextAndMovesToSearch)
 
 TEST_P(PickerTest, LeavingTheEditTakesTheSelectionAndHidesTheListLater)
 {
-    rv::TfrmModifyXueYuan dlg;
+    rv::ModifyStudentDialog dlg;
     activate(&dlg);
     rv::StudentPicker* p = pickerOf(dlg);
     QLineEdit* e = edit(dlg, "edtssxm");
@@ -231,7 +231,7 @@ TEST_P(PickerTest, LeavingTheEditTakesTheSelectionAndHidesTheListLater)
 
 TEST_P(PickerTest, ClickingANamePutsItIntoTheEdit)
 {
-    rv::TfrmModifyXueYuan dlg;
+    rv::ModifyStudentDialog dlg;
     activate(&dlg);
     rv::StudentPicker* p = pickerOf(dlg);
     QLineEdit* e = edit(dlg, "edtssxm");
@@ -273,9 +273,9 @@ TEST_P(PickerTest, SearchKindsAndNameMatching)
          {QStringLiteral("11010119900101777X"), QStringLiteral("13900000001"), wang});
 
     // Modify: substring; unban: exact.
-    rv::TfrmModifyXueYuan modify;
+    rv::ModifyStudentDialog modify;
     modify.show();
-    rv::Tfrmjcjz unban;
+    rv::UnbanStudentDialog unban;
     unban.show();
     struct Case { QDialog* dlg; int kind; const char* text; int rows; };
     const Case cases[] = {
@@ -308,7 +308,7 @@ TEST_P(PickerTest, ANameWithAQuoteAndAPercentIsFoundAsItStands)
 {
     addStudent(QStringLiteral("欧'阳%娜"));
     addStudent(QStringLiteral("欧阳娜"));
-    rv::TfrmModifyXueYuan dlg;
+    rv::ModifyStudentDialog dlg;
     dlg.show();
     struct Case { const char* text; int rows; };
     const Case cases[] = {{"'阳%", 1}, {"%", 1}, {"_", 0}, {"阳", 2}, {"' or '1'='1", 0}};

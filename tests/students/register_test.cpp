@@ -1,8 +1,8 @@
 // Registering a student through the window "添加学员信息", offscreen, on both
 // engines.
-#include "app/maskeddateedit.h"
+#include "widgets/maskeddateedit.h"
 #include "data/dates.h"
-#include "students/utjxy.h"
+#include "students/registerstudentdialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ struct Form {
     }
     void save() { button("btnsave")->click(); }
 
-    rv::Tfrmtjxy dlg;
+    rv::RegisterStudentDialog dlg;
 };
 
 QString today6() { return QDate::currentDate().toString(QStringLiteral("yyMMdd")); }

@@ -1,7 +1,7 @@
 // "补录学员信息": the supplementary data, who and when, the checks.
-#include "app/maskeddateedit.h"
-#include "app/operator.h"
-#include "students/uxgxyxx.h"
+#include "widgets/maskeddateedit.h"
+#include "data/operator.h"
+#include "students/supplementaryentrydialog.h"
 #include "tests/support/dbfixture.h"
 
 #include <QComboBox>
@@ -20,7 +20,7 @@ protected:
         id = addStudent(QStringLiteral("周杰"), QStringLiteral("2"), QStringLiteral("13811112222"));
         exec(QStringLiteral("update 学员信息表 set 技能编号='JN1',卡号='K1',理论通过日期='2025-01-02' where id=%d"), {id});
         addStudent(QStringLiteral("周杰伦"), QStringLiteral("5"));
-        dlg = std::make_unique<rv::Tfrmxgxy>();
+        dlg = std::make_unique<rv::SupplementaryEntryDialog>();
         dlg->show();
     }
     template <class T>
@@ -38,7 +38,7 @@ protected:
         return rows(QStringLiteral("select 技能编号,卡号,理论通过日期,补录经办人 from 学员信息表 where id=%d"), {id}).value(0);
     }
     qint64 id = 0;
-    std::unique_ptr<rv::Tfrmxgxy> dlg;
+    std::unique_ptr<rv::SupplementaryEntryDialog> dlg;
 };
 
 TEST_P(SupplementTest, OpensEmptyWithTheOperator)

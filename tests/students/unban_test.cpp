@@ -1,5 +1,5 @@
 // "解禁学员": the reason of a ban and lifting it.
-#include "students/Ujiechujizhi.h"
+#include "students/unbanstudentdialog.h"
 #include "students/picker.h"
 #include "tests/support/dbfixture.h"
 
@@ -26,7 +26,7 @@ protected:
         branch = addStudent(QStringLiteral("刘强东"), QStringLiteral("1"), QStringLiteral("13700000004"));
         exec(QStringLiteral("update 学员信息表 set 禁考状态='1',分校学员='T',分校编号=1,身份证号码='%s' where id=%d"),
              {QStringLiteral("320101199001010011"), branch});
-        dlg = std::make_unique<rv::Tfrmjcjz>();
+        dlg = std::make_unique<rv::UnbanStudentDialog>();
         dlg->show();
     }
     template <class T>
@@ -40,7 +40,7 @@ protected:
     QString ban(qint64 id) { return scalar(QStringLiteral("select 禁考状态 from 学员信息表 where id=%d"), {id}).toString(); }
     QString reason() { return w<QLabel>("stcbjyy")->text(); }
     qint64 absent = 0, failed = 0, fine = 0, branch = 0;
-    std::unique_ptr<rv::Tfrmjcjz> dlg;
+    std::unique_ptr<rv::UnbanStudentDialog> dlg;
 };
 
 TEST_P(UnbanTest, TheListOffersMainSchoolStudentsInTraining)

@@ -1,6 +1,6 @@
 #include "tests/support/dbfixture.h"
 
-#include "app/operator.h"
+#include "data/operator.h"
 #include "data/dates.h"
 #include "data/newdb.h"
 #include "platform/osservices.h"
@@ -103,10 +103,10 @@ void DbTest::SetUp()
     prompter_ = std::make_unique<ScriptedPrompter>();
     QString error;
     ASSERT_TRUE(createFreshDatabase(engine(), &pgDatabase_, &error)) << error.toStdString();
-    dm_ = std::make_unique<rv::TdbMaccess>();
-    dm_->DataModuleCreate(false);
+    dm_ = std::make_unique<rv::Database>();
+    dm_->open();
     ASSERT_TRUE(dm_->isOpen()) << "the data module did not open the fresh database";
-    rv::currentOperator() = rv::Toperator{QStringLiteral("测试员"), 1, testAdminLogin()};
+    rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, testAdminLogin()};
 }
 
 void DbTest::TearDown()
@@ -119,24 +119,24 @@ void DbTest::TearDown()
 
 int DbTest::exec(const QString& pattern, const rv::SqlArgs& args)
 {
-    rv::SqlQuery q(dm_->adoConn);
-    const int n = rv::RunSqlFmt(q, pattern, args, false, false);
+    rv::SqlQuery q(dm_->connection());
+    const int n = rv::runSqlFormat(q, pattern, args, false, false);
     EXPECT_TRUE(rv::lastRunError().isEmpty()) << rv::lastRunError().toStdString();
     return n;
 }
 
 QVariant DbTest::scalar(const QString& pattern, const rv::SqlArgs& args)
 {
-    rv::SqlQuery q(dm_->adoConn);
-    const int n = rv::RunSqlFmt(q, pattern, args, true, false);
+    rv::SqlQuery q(dm_->connection());
+    const int n = rv::runSqlFormat(q, pattern, args, true, false);
     EXPECT_TRUE(rv::lastRunError().isEmpty()) << rv::lastRunError().toStdString();
     return n > 0 ? q.value(0) : QVariant();
 }
 
 QStringList DbTest::rows(const QString& pattern, const rv::SqlArgs& args)
 {
-    rv::SqlQuery q(dm_->adoConn);
-    const int n = rv::RunSqlFmt(q, pattern, args, true, false);
+    rv::SqlQuery q(dm_->connection());
+    const int n = rv::runSqlFormat(q, pattern, args, true, false);
     EXPECT_TRUE(rv::lastRunError().isEmpty()) << rv::lastRunError().toStdString();
     QStringList out;
     for (int r = 0; r < n; ++r, q.next()) {

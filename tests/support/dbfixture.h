@@ -9,8 +9,8 @@
 // The PostgreSQL runs use the server named by RAVADAZA_TEST_PG
 // ("host=127.0.0.1;port=54329;user=postgres", set by tools/test.sh); without
 // it they fail rather than pass silently.
-#include "app/sqlrunner.h"
-#include "app/uDBMaccess.h"
+#include "data/sqlrunner.h"
+#include "data/database.h"
 #include "tests/support/scriptedprompter.h"
 #include "tests/support/temphome.h"
 
@@ -25,7 +25,7 @@ protected:
     void TearDown() override;
 
     rv::Engine engine() const { return GetParam(); }
-    rv::TdbMaccess& db() { return *dm_; }
+    rv::Database& db() { return *dm_; }
     ScriptedPrompter& prompter() { return *prompter_; }
     TempHome& home() { return *home_; }
 
@@ -46,7 +46,7 @@ protected:
 
     std::unique_ptr<TempHome> home_;
     std::unique_ptr<ScriptedPrompter> prompter_;
-    std::unique_ptr<rv::TdbMaccess> dm_;
+    std::unique_ptr<rv::Database> dm_;
     QString pgDatabase_;
 };
 
