@@ -8,9 +8,9 @@ QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLitera
 
 QString momentText(const QDateTime& t) { return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
 
-QString todayText() { return dateText(QDate::currentDate()); }
+QString todayText() { return dateText(today()); }
 
-QString nowText() { return momentText(QDateTime::currentDateTime()); }
+QString nowText() { return momentText(now()); }
 
 QDate dateFromText(const QString& text) { return readMaskedDate(text).state == MaskedDateState::Valid
         ? QDate::fromString(readMaskedDate(text).text, QStringLiteral("yyyy-MM-dd")) : QDate(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The text forms of dates and moments stored in the tables, and the
 // conversions of the masked date edits.
+#include "data/clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>

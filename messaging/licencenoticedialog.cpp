@@ -50,7 +50,7 @@ LicenceNoticeDialog::LicenceNoticeDialog(QWidget* parent) : SmsDialog(parent)
         d->setObjectName(QString::fromLatin1(name));
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setDate(QDate::currentDate());
+        d->setDate(today());
         return d;
     };
     dtprq = dateEdit("dtprq");
@@ -116,8 +116,8 @@ void LicenceNoticeDialog::showEvent(QShowEvent* e)
     SmsDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    dtprq->setDate(QDate::currentDate());
-    dtpjzrq->setDate(QDate::currentDate());
+    dtprq->setDate(today());
+    dtpjzrq->setDate(today());
     openingDone_ = false;
     runWhenShown(this, [this] { checkServiceOnShow(); });
 }

@@ -293,7 +293,7 @@ void RegisterStudentDialog::showEvent(QShowEvent* event)
 void RegisterStudentDialog::prepareForm()
 {
     Ledtjbr->setText(currentOperator().name);
-    medtbmrq->setDate(QDate::currentDate());
+    medtbmrq->setDate(today());
 
     Database& d = db();
     cmbfxmc->blockSignals(true);
