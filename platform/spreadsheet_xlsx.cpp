@@ -11,6 +11,7 @@
 #include "platform/spreadsheetreader.h"
 
 #include "platform/spreadsheet.h"
+#include "platform/spreadsheetreader_p.h"
 
 #include <QDir>
 #include <QHash>
@@ -341,13 +342,8 @@ bool readCells(const QByteArray& xml, const Context& ctx, Sheet* sheet)
 
 std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    auto fail = [&](const QString& text) -> std::optional<Sheet> {
-        if (error)
-            *error = text;
-        return std::nullopt;
-    };
-    const QString corrupt = QStringLiteral("文件“%1”已损坏或不完整，无法读取。").arg(shown);
+    auto fail = [&](const QString& text) { return sheetreading::fail(error, text); };
+    const QString corrupt = sheetreading::corruptError(path);
 
     Package zip(path);
     if (!zip.isOpen())
@@ -366,7 +362,7 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
     QByteArray workbookXml;
     if (!zip.read(workbookPart, &workbookXml)) {
         if (zip.isOtherZip())
-            return fail(QStringLiteral("文件“%1”不是Excel文件（.xls或.xlsx），无法读取。").arg(shown));
+            return fail(sheetreading::notSpreadsheetError(path));
         return fail(corrupt);
     }
 
@@ -393,7 +389,7 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
             return fail(corrupt);
     }
     if (firstSheetId.isEmpty())
-        return fail(QStringLiteral("文件“%1”中没有工作表。").arg(shown));
+        return fail(sheetreading::noSheetError(path));
 
     QHash<QString, Relation> rels;
     if (!readRelations(zip, workbookPart, &rels) || !rels.contains(firstSheetId))

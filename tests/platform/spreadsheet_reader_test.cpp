@@ -272,11 +272,14 @@ TEST_F(SpreadsheetReader, StreamWithoutSectorsIsRefused)
     QByteArray file = rv::cfb::build({{QStringLiteral("Workbook"), QByteArray("\x09\x08", 2)}});
     const int entry = 512 + 8 * 512 + 128;  // 4096 bytes of stream, then the directory: entry 1
     ASSERT_EQ(file.mid(entry, 16), QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
-    EXPECT_TRUE(rv::cfb::checkStream(file, {QStringLiteral("Workbook")}, QByteArray("\x09\x08", 2)));
+    QByteArray workbook;
+    EXPECT_EQ(rv::cfb::Reader(file).read(QStringLiteral("Workbook"), &workbook), rv::cfb::Reader::Ok);
+    EXPECT_TRUE(workbook.startsWith(QByteArray("\x09\x08", 2)));
     qToLittleEndian<quint32>(0, file.data() + 56);            // mini-stream cutoff
     qToLittleEndian<quint32>(0xFFFFFFFE, file.data() + entry + 116);  // start: end of chain
     qToLittleEndian<quint32>(0, file.data() + entry + 120);   // size
-    EXPECT_FALSE(rv::cfb::checkStream(file, {QStringLiteral("Workbook")}, QByteArray("\x09\x08", 2)));
+    EXPECT_EQ(rv::cfb::Reader(file).read(QStringLiteral("Workbook"), &workbook), rv::cfb::Reader::Ok);
+    EXPECT_TRUE(workbook.isEmpty());
     const QString path = this->file(QStringLiteral("nosectors.xls"));
     writeFile(path, file);
     QString error;
