@@ -268,10 +268,13 @@ Reader::Status Reader::open()
             const qsizetype p = at(d) + e * 128;
             Entry entry;
             entry.type = quint8(file_.at(p + 66));
+            // The root's name is not needed; a storage's or a stream's
+            // must fit its 64-byte field.
             const int nameBytes = get16(file_, p + 64);
-            if (nameBytes > 64 || nameBytes % 2)
-                entry.type = 0;  // no name fits its field: the entry is not used
-            for (int i = 0; i + 1 < nameBytes / 2; ++i)
+            const bool named = entry.type == 1 || entry.type == 2;
+            if (named && (nameBytes > 64 || nameBytes % 2))
+                return Damaged;
+            for (int i = 0; named && i + 1 < nameBytes / 2; ++i)
                 entry.name += QChar(get16(file_, p + i * 2));
             entry.left = get32(file_, p + 68);
             entry.right = get32(file_, p + 72);
