@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -755,6 +756,35 @@ TEST_F(SpreadsheetReader, SmallXlsxReadsInLittleMemory)
 {
     EXPECT_EXIT(readInLimitedMemory(file(QStringLiteral("openpyxl.xlsx")), rlim_t(64) << 20),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// A small .xlsx whose shared strings unpack to hundreds of megabytes of
+// empty strings is refused as damaged, in little memory and without an
+// allocation failure leaving the reader.
+TEST_F(SpreadsheetReader, XlsxBombIsRefusedInLittleMemory)
+{
+    const QString script = QStringLiteral(
+        "import sys, zipfile\n"
+        "src = zipfile.ZipFile(sys.argv[1] + '/openpyxl.xlsx')\n"
+        "with zipfile.ZipFile(sys.argv[1] + '/bomb.xlsx', 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:\n"
+        "    for n in src.namelist():\n"
+        "        if n != 'xl/sharedStrings.xml': z.writestr(n, src.read(n))\n"
+        "    with z.open('xl/sharedStrings.xml', 'w', force_zip64=True) as f:\n"
+        "        f.write(b'<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">')\n"
+        "        for i in range(400): f.write(b'<si/>' * 200000)\n"
+        "        f.write(b'</sst>')\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, dir_->path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString bomb = file(QStringLiteral("bomb.xlsx"));
+    ASSERT_LT(QFileInfo(bomb).size(), 1 << 20);
+    QString error;
+    EXPECT_FALSE(rv::SheetReader::readFirstSheet(bomb, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("损坏"))) << s(error);
+    // With 64 MB to spare the refusal comes all the same (exit code 1, no
+    // sheet); an allocation failure would end the process otherwise.
+    EXPECT_EXIT(readInLimitedMemory(bomb, rlim_t(64) << 20), ::testing::ExitedWithCode(1), "");
 }
 
 // Every cut of a valid file either reads or fails; none crashes or hangs.
