@@ -6,27 +6,22 @@
 // the zip's checks.
 #include "platform/spreadsheetreader.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtGlobal>
+#include "tests/fuzz/fuzzfile.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace {
-std::unique_ptr<QTemporaryDir> g_dir;
-QString g_path;
 
 const char* const kParts[] = {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
                               "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml"};
 
-bool writeParts(const QByteArray& input)
+bool writeParts(const QString& path, const QByteArray& input)
 {
-    QuaZip zip(g_path);
+    QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
     const QList<QByteArray> parts = input.split('\n');
@@ -55,31 +50,20 @@ bool writeParts(const QByteArray& input)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Qt's warnings on bad input (a seek past the end) would only flood the log.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    g_dir = std::make_unique<QTemporaryDir>();
-    g_path = g_dir->filePath(QStringLiteral("fuzz.xlsx"));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const FuzzFile file(QStringLiteral("fuzz.xlsx"));
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (input.startsWith("PK")) {
-        QFile f(g_path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.write(input))
             return 0;
-        f.write(input);
-        f.close();
     } else {
-        QFile::remove(g_path);
-        if (!writeParts(input))
+        QFile::remove(file.path());
+        if (!writeParts(file.path(), input))
             return 0;
     }
     QString error;
-    const auto sheet = rv::SheetReader::readXlsx(g_path, &error);
+    const auto sheet = rv::SheetReader::readXlsx(file.path(), &error);
     if (sheet)
         (void)sheet->cell(sheet->rowCount(), sheet->columnCount());
     else if (error.isEmpty())

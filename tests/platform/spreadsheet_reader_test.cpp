@@ -261,13 +261,18 @@ QByteArray workbookStream(const QString& path)
     return stream;
 }
 
-class LargeSpreadsheets : public ::testing::Test {
+// The tests of one set of make_spreadsheets.sh, made once for its suite.
+template <typename Set>
+class FixtureSet : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { dir_ = makeFixtures(QStringLiteral("large")); }
+    static void SetUpTestSuite() { dir_ = makeFixtures(QString::fromLatin1(Set::name)); }
     static void TearDownTestSuite() { dir_.reset(); }
-    static std::unique_ptr<QTemporaryDir> dir_;
+    static inline std::unique_ptr<QTemporaryDir> dir_;
 };
-std::unique_ptr<QTemporaryDir> LargeSpreadsheets::dir_;
+struct LargeSet { static constexpr const char* name = "large"; };
+struct LibreOfficeSet { static constexpr const char* name = "libreoffice"; };
+using LargeSpreadsheets = FixtureSet<LargeSet>;
+using LibreOfficeSpreadsheets = FixtureSet<LibreOfficeSet>;
 
 TEST_F(LargeSpreadsheets, EveryCellOfTwoThousandRowsReads)
 {
@@ -281,14 +286,6 @@ TEST_F(LargeSpreadsheets, EveryCellOfTwoThousandRowsReads)
         expectLargeSheet(path);
     }
 }
-
-class LibreOfficeSpreadsheets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { dir_ = makeFixtures(QStringLiteral("libreoffice")); }
-    static void TearDownTestSuite() { dir_.reset(); }
-    static std::unique_ptr<QTemporaryDir> dir_;
-};
-std::unique_ptr<QTemporaryDir> LibreOfficeSpreadsheets::dir_;
 
 TEST_F(LibreOfficeSpreadsheets, SmallAndLargeWorkbooksRead)
 {
