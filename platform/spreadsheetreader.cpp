@@ -194,6 +194,10 @@ std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* e
         file.close();
         return readXlsx(path, error);
     }
+    // Excel 2.x to 4.0 wrote a bare record stream: its BOF record comes first.
+    if (head.size() >= 4 && head[0] == '\x09' && (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04')
+        && head[3] == '\x00' && head[2] >= 4 && head[2] <= 16)
+        return fail(error, oldFormatError(path));
     if (head.size() < 8 && (kCompoundSignature.startsWith(head) || QByteArray("PK\x03\x04").startsWith(head)))
         return fail(error, corruptError(path));
     return fail(error, notSpreadsheetError(path));

@@ -637,6 +637,7 @@ TEST_F(SpreadsheetReader, BadFilesFailWithAReason)
         {"xls protected by a password", passwordXls(), "密码"},
         {"Excel 95 workbook", rv::cfb::build({{QStringLiteral("Book"), bof(0x0005, 0x0500) + rec(0x000A, {})}}),
          "Excel 95"},
+        {"Excel 4.0 worksheet", QByteArray::fromHex("090406000000100000000000") + QByteArray(40, '\x01'), "Excel 95"},
         {"compound file of another program",
          rv::cfb::build({{QStringLiteral("WordDocument"), QByteArray(5000, '\x01')}}), "不是Excel"},
         {"workbook of nothing but a chart sheet",
@@ -794,8 +795,9 @@ TEST_F(SpreadsheetReader, EveryTruncationIsSurvived)
             writeFile(path, whole.left(n));
             QString error;
             const auto sheet = rv::SheetReader::readFirstSheet(path, &error);
-            if (!sheet)
+            if (!sheet) {
                 EXPECT_FALSE(error.isEmpty()) << name << " cut at " << n;
+            }
         }
     }
 }
