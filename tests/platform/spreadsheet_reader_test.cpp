@@ -61,6 +61,16 @@ protected:
 
     static QString file(const QString& name) { return dir_->filePath(name); }
 
+    // Runs a Python script given the fixtures' folder as its argument.
+    static bool runPython(const QString& script)
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, dir_->path()});
+        const bool ok = p.waitForFinished(120000) && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << p.readAllStandardError().toStdString();
+        return ok;
+    }
+
     static std::optional<rv::Sheet> read(const QString& name)
     {
         QString error;
@@ -708,10 +718,7 @@ TEST_F(SpreadsheetReader, BrokenXlsxPartsFail)
         "src = zipfile.ZipFile(sys.argv[1] + '/handmade.xlsx')\n"
         "bad = {n: src.read(n) for n in src.namelist()}; bad['book/strings.xml'] = b'<sst><si><t>x</si>'\n"
         "make('badstrings.xlsx', bad)\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, dir_->path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(runPython(script));
 
     struct Case { const char* name; const char* inError; };
     for (const Case& c : {Case{"nobook.xlsx", "不是Excel"}, Case{"badsheet.xlsx", "损坏"}, Case{"nosheet.xlsx", "损坏"},
@@ -771,10 +778,7 @@ TEST_F(SpreadsheetReader, XlsxBombIsRefusedInLittleMemory)
         "        f.write(b'<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">')\n"
         "        for i in range(400): f.write(b'<si/>' * 200000)\n"
         "        f.write(b'</sst>')\n");
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, dir_->path()});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(runPython(script));
     const QString bomb = file(QStringLiteral("bomb.xlsx"));
     ASSERT_LT(QFileInfo(bomb).size(), 1 << 20);
     QString error;
