@@ -1,7 +1,10 @@
 // Spreadsheet export and import:
 // - writing a 10,000-row × 6-column list of Chinese text and digit strings;
 // - reading a 1,000-row × 17-column student import file, .xls (written by
-//   our writer) and .xlsx (written by python3-openpyxl).
+//   our writer) and .xlsx (written by python3-openpyxl);
+// - reading an .xls whose one cell is the last of the grid (row 65,536,
+//   column 256): its time and the memory the sheet keeps (counter "heapKB")
+//   follow the cells there are, not the grid.
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 
@@ -85,8 +90,35 @@ void BM_ReadImport1000x17Xlsx(benchmark::State& state) { readImport(state, g_dir
 BENCHMARK(BM_ReadImport1000x17Xls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadImport1000x17Xlsx)->Unit(benchmark::kMillisecond);
 
+void BM_ReadXlsOneCellAtTheEndOfTheGrid(benchmark::State& state)
+{
+    const QString path = g_dir->filePath(QStringLiteral("far.xls"));
+    if (!QFile::exists(path)) {
+        state.SkipWithError("input missing");
+        return;
+    }
+    size_t kept = 0;
+    for (auto _ : state) {
+        const struct mallinfo2 before = mallinfo2();
+        auto sheet = rv::SheetReader::readFirstSheet(path);
+        const struct mallinfo2 after = mallinfo2();
+        if (!sheet || sheet->cell(65536, 256).isEmpty()) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        kept = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+    }
+    state.counters["heapKB"] = double(kept) / 1024.0;
+}
+BENCHMARK(BM_ReadXlsOneCellAtTheEndOfTheGrid)->Unit(benchmark::kMicrosecond);
+
 bool makeInputs()
 {
+    rv::Workbook far;
+    far.firstSheet().setText(65536, 256, QStringLiteral("末"));
+    if (!far.save(g_dir->filePath(QStringLiteral("far.xls"))))
+        return false;
+
     rv::Workbook book;
     rv::Worksheet& sheet = book.firstSheet();
     for (int c = 1; c <= 17; ++c)

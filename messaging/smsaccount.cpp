@@ -43,19 +43,6 @@ QByteArray accountKey()
     return ascii ? k.toLatin1() : defaultAccountKey();
 }
 
-QByteArray scrambleAccountText(const QByteArray& text, const QByteArray& key)
-{
-    QByteArray out = text;
-    if (key.isEmpty())
-        return out;
-    for (int i = 0; i < out.size(); ++i) {
-        const auto b = static_cast<unsigned char>(out[i]);
-        const auto k = static_cast<unsigned char>(key[i % key.size()]);
-        out[i] = static_cast<char>((b & 0xF0) | ((b ^ k) & 0x0F));
-    }
-    return out;
-}
-
 SmsAccountRead readAccountFile(const QString& path)
 {
     SmsAccountRead r;
@@ -70,22 +57,13 @@ SmsAccountRead readAccountFile(const QString& path)
         r.error = readError(path, info.isDir() ? QStringLiteral("它是一个文件夹") : f.errorString());
         return r;
     }
-    const QByteArray raw = f.read(kFileBytes);
-    if (raw.size() < kFileBytes) {
+    const std::optional<SmsAccount> account = decodeAccountFile(f.read(kFileBytes), accountKey());
+    if (!account) {
         r.error = readError(path, QStringLiteral("文件不完整（不足%1字节）").arg(kFileBytes));
         return r;
     }
-    const int zero = raw.indexOf('\0');
-    const QByteArray text = scrambleAccountText(zero < 0 ? raw : raw.left(zero), accountKey());
-    const QByteArray rest = text.mid(kIgnored);
-    const int amp = rest.indexOf('&');
     r.status = SmsAccountRead::Ok;
-    if (amp < 0) {
-        r.account.pwd = QString::fromUtf8(rest);
-    } else {
-        r.account.sn = QString::fromUtf8(rest.left(amp));
-        r.account.pwd = QString::fromUtf8(rest.mid(amp + 1));
-    }
+    r.account = *account;
     return r;
 }
 

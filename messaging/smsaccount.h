@@ -22,6 +22,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace rv {
 
 struct SmsAccount {
@@ -43,6 +45,11 @@ QByteArray defaultAccountKey();
 
 // The scrambling; applying it twice gives the input back.
 QByteArray scrambleAccountText(const QByteArray& text, const QByteArray& key);
+
+// Decodes the bytes of an account file with `key`: no account when they are
+// fewer than the file must hold. Needs nothing but Qt Core (its own source
+// file, smsaccountfile.cpp), so that the file's reader can be fuzzed alone.
+std::optional<SmsAccount> decodeAccountFile(const QByteArray& bytes, const QByteArray& key);
 
 // Reads the account file (by default the home folder's).
 SmsAccountRead readAccountFile(const QString& path = accountFilePath());

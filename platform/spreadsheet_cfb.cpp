@@ -197,82 +197,185 @@ QByteArray build(const std::vector<std::pair<QString, QByteArray>>& input)
     return out;
 }
 
-bool checkStream(const QByteArray& file, const QStringList& names, const QByteArray& prefix)
+// ---------------------------------------------------------------- reading
+
+Reader::Reader(const QByteArray& file) : file_(file) { status_ = open(); }
+
+namespace {
+
+quint16 get16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 get32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+} // namespace
+
+Reader::Status Reader::open()
 {
     static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (file.size() < kSector || !file.startsWith(signature))
-        return false;
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(file.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(file.constData() + at); };
-    const int shift = u16(30);
-    if (shift != 9 && shift != 12)
-        return false;
-    const qsizetype sector = qsizetype(1) << shift;
-    const qsizetype sectors = (file.size() - sector + sector - 1) / sector;  // sectors after the header
-    if (sectors <= 0)
-        return false;
-    auto offset = [&](quint32 s) { return sector + qsizetype(s) * sector; };
-    auto inFile = [&](quint32 s) { return s < quint32(sectors) && offset(s) + sector <= file.size(); };
+    if (!file_.startsWith(signature))
+        return NotCompound;
+    if (file_.size() < kSector)
+        return Damaged;
+    const int shift = get16(file_, 30);
+    const int major = get16(file_, 26);
+    if (get16(file_, 28) != 0xFFFE || (shift != 9 && shift != 12) || (major == 3 && shift != 9)
+        || get16(file_, 32) != 6)
+        return Damaged;
+    sector_ = qsizetype(1) << shift;
+    if (file_.size() <= sector_)
+        return Damaged;
+    const qsizetype after = file_.size() - sector_;
+    if (after / sector_ >= qsizetype(kEndOfChain) - 1)
+        return Damaged;  // more sectors than numbers for them
+    sectors_ = quint32((after + sector_ - 1) / sector_);
+    miniCutoff_ = get32(file_, 56);
+    miniFatStart_ = get32(file_, 60);
+    const qsizetype perSector = sector_ / 4;
+    auto whole = [&](quint32 s) { return s < sectors_ && (qsizetype(s) + 2) * sector_ <= file_.size(); };
+    auto at = [&](quint32 s) { return (qsizetype(s) + 1) * sector_; };
 
-    // FAT sector numbers: 109 in the header, the rest in DIFAT sectors.
-    const quint32 fatCount = u32(44);
-    if (fatCount == 0 || fatCount > quint32(sectors))
-        return false;
+    // FAT sector numbers: 109 in the header, the rest in the DIFAT chain.
+    const quint32 fatCount = get32(file_, 44);
+    if (fatCount == 0 || fatCount > sectors_)
+        return Damaged;
     std::vector<quint32> fatSectors;
     for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(u32(76 + i * 4));
-    quint32 difat = u32(68);
-    for (quint32 guard = 0; fatSectors.size() < fatCount; ++guard) {
-        if (!inFile(difat) || guard > quint32(sectors))
-            return false;
-        const qsizetype per = sector / 4 - 1;
-        for (qsizetype k = 0; k < per && fatSectors.size() < fatCount; ++k)
-            fatSectors.push_back(u32(offset(difat) + k * 4));
-        difat = u32(offset(difat) + per * 4);
+        fatSectors.push_back(get32(file_, 76 + i * 4));
+    quint32 difat = get32(file_, 68);
+    for (quint32 walked = 0; fatSectors.size() < fatCount; ++walked) {
+        if (!whole(difat) || walked >= sectors_)
+            return Damaged;
+        for (qsizetype k = 0; k < perSector - 1 && fatSectors.size() < fatCount; ++k)
+            fatSectors.push_back(get32(file_, at(difat) + k * 4));
+        difat = get32(file_, at(difat) + (perSector - 1) * 4);
     }
-    std::vector<quint32> fat;
-    fat.reserve(fatSectors.size() * size_t(sector / 4));
+    fat_.reserve(fatSectors.size() * size_t(perSector));
     for (quint32 f : fatSectors) {
-        if (!inFile(f))
-            return false;
-        for (qsizetype k = 0; k < sector / 4; ++k)
-            fat.push_back(u32(offset(f) + k * 4));
+        if (!whole(f))
+            return Damaged;
+        for (qsizetype k = 0; k < perSector; ++k)
+            fat_.push_back(get32(file_, at(f) + k * 4));
     }
-    // A chain's sectors, or false when it leaves the file or loops.
-    auto chain = [&](quint32 start, std::vector<quint32>* out) {
-        for (quint32 s = start; s != kEndOfChain; s = fat[s]) {
-            if (!inFile(s) || s >= fat.size() || out->size() > size_t(sectors))
-                return false;
-            out->push_back(s);
-        }
-        return true;
-    };
 
-    std::vector<quint32> dir;
-    if (!chain(u32(48), &dir) || dir.empty())
-        return false;
-    for (quint32 d : dir) {
-        for (qsizetype e = 0; e < sector / 128; ++e) {
-            const qsizetype at = offset(d) + e * 128;
-            const int nameBytes = u16(at + 64);
-            if (file.at(at + 66) != 2 || nameBytes < 2 || nameBytes > 64)
-                continue;
-            QString name;
-            for (int i = 0; i < nameBytes / 2 - 1; ++i)
-                name += QChar(u16(at + i * 2));
-            if (!names.contains(name, Qt::CaseInsensitive))
-                continue;
-            const quint32 size = u32(at + 120);
-            if (size < u32(56))
-                return true;  // in the mini stream: found, not followed
-            std::vector<quint32> sectorsOfStream;
-            if (!chain(u32(at + 116), &sectorsOfStream) || sectorsOfStream.empty()
-                || qsizetype(sectorsOfStream.size()) * sector < qsizetype(size))
-                return false;
-            return file.mid(offset(sectorsOfStream.front()), prefix.size()) == prefix;
+    // The directory: 128-byte entries.
+    std::vector<quint32> dirSectors;
+    if (!chain(get32(file_, 48), sectors_, &dirSectors) || dirSectors.empty())
+        return Damaged;
+    const bool v3 = sector_ == 512;
+    for (quint32 d : dirSectors) {
+        if (!whole(d))
+            return Damaged;
+        for (qsizetype e = 0; e < sector_ / 128; ++e) {
+            const qsizetype p = at(d) + e * 128;
+            Entry entry;
+            entry.type = quint8(file_.at(p + 66));
+            // The root's name is not needed; a storage's or a stream's
+            // must fit its 64-byte field.
+            const int nameBytes = get16(file_, p + 64);
+            const bool named = entry.type == 1 || entry.type == 2;
+            if (named && (nameBytes > 64 || nameBytes % 2))
+                return Damaged;
+            for (int i = 0; named && i + 1 < nameBytes / 2; ++i)
+                entry.name += QChar(get16(file_, p + i * 2));
+            entry.left = get32(file_, p + 68);
+            entry.right = get32(file_, p + 72);
+            entry.child = get32(file_, p + 76);
+            entry.start = get32(file_, p + 116);
+            entry.size = v3 ? get32(file_, p + 120) : qFromLittleEndian<quint64>(file_.constData() + p + 120);
+            dir_.push_back(entry);
         }
     }
-    return false;
+    if (dir_.front().type != 5)
+        return Damaged;
+
+    // The root storage's streams: its child and that child's siblings.
+    std::vector<bool> seen(dir_.size(), false);
+    std::vector<quint32> todo{dir_.front().child};
+    while (!todo.empty()) {
+        const quint32 i = todo.back();
+        todo.pop_back();
+        if (i >= dir_.size() || seen[i])
+            continue;
+        seen[i] = true;
+        todo.push_back(dir_[i].left);
+        todo.push_back(dir_[i].right);
+        if (dir_[i].type == 2)
+            rootStreams_.push_back(int(i));
+    }
+    return Ok;
+}
+
+int Reader::find(const QString& name) const
+{
+    for (int i : rootStreams_)
+        if (dir_[size_t(i)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// The sector numbers of a FAT chain, at most `maxLength` of them; false when
+// a number lies outside the file or the FAT.
+bool Reader::chain(quint32 start, quint64 maxLength, std::vector<quint32>* out) const
+{
+    for (quint32 s = start; s != kEndOfChain && out->size() < maxLength; s = fat_[s]) {
+        if (s >= sectors_ || s >= fat_.size())
+            return false;
+        out->push_back(s);
+    }
+    return true;
+}
+
+// Follows `table` from `start` through units of `unit` bytes in `base`
+// (unit n at baseOffset + n * unit) and collects `size` bytes.
+bool Reader::gather(const std::vector<quint32>& table, quint32 start, quint64 size, qsizetype unit,
+                    const char* base, qsizetype baseSize, qsizetype baseOffset, QByteArray* out) const
+{
+    if (size > quint64(baseSize))
+        return false;
+    out->clear();
+    out->reserve(qsizetype(size));
+    quint32 s = start;
+    while (quint64(out->size()) < size) {
+        if (s >= table.size())
+            return false;
+        const qsizetype from = baseOffset + qsizetype(s) * unit;
+        const qsizetype take = std::min<qsizetype>(unit, qsizetype(size) - out->size());
+        if (from + take > baseSize)
+            return false;
+        out->append(base + from, take);
+        s = table[s];
+    }
+    return true;
+}
+
+Reader::Status Reader::read(const QString& name, QByteArray* out) const
+{
+    if (status_ != Ok)
+        return status_;
+    const int i = find(name);
+    if (i < 0)
+        return Missing;
+    const Entry& e = dir_[size_t(i)];
+    if (e.size >= miniCutoff_) {
+        return gather(fat_, e.start, e.size, sector_, file_.constData(), file_.size(), sector_, out) ? Ok : Damaged;
+    }
+    // In the mini stream: 64-byte units inside the root entry's stream,
+    // chained by the mini FAT (itself a stream of regular sectors).
+    const Entry& root = dir_.front();
+    QByteArray mini;
+    if (!gather(fat_, root.start, root.size, sector_, file_.constData(), file_.size(), sector_, &mini))
+        return Damaged;
+    std::vector<quint32> miniFatSectors;
+    if (!chain(miniFatStart_, sectors_, &miniFatSectors))
+        return Damaged;
+    std::vector<quint32> miniFat;
+    for (quint32 m : miniFatSectors) {
+        const qsizetype p = (qsizetype(m) + 1) * sector_;
+        if (p + sector_ > file_.size())
+            return Damaged;
+        for (qsizetype k = 0; k < sector_ / 4; ++k)
+            miniFat.push_back(get32(file_, p + k * 4));
+    }
+    return gather(miniFat, e.start, e.size, 64, mini.constData(), mini.size(), 0, out) ? Ok : Damaged;
 }
 
 } // namespace rv::cfb

@@ -11,8 +11,11 @@
 #include "platform/spreadsheetreader.h"
 
 #include "platform/spreadsheet.h"
+#include "platform/spreadsheetreader_p.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -21,19 +24,36 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace rv {
 
 namespace {
 
-constexpr qint64 kMaxPartSize = 512LL * 1024 * 1024;  // no real sheet part comes near
-
-enum class Failure { None, Corrupt, NotSpreadsheet };
+// What a part may expand to: a real workbook's XML packs at most some tens
+// to one, so a part that unpacks to more than 100 times the whole file (and
+// 16 MB) is a zip bomb, not a workbook; none goes beyond 256 MB.
+constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
+constexpr qint64 kPartRatio = 100;
+constexpr qint64 kPartSlack = 16LL * 1024 * 1024;
+constexpr qint64 kChunk = 1024 * 1024;
 
 class Package {
 public:
-    explicit Package(const QString& path) : zip_(path) { open_ = zip_.open(QuaZip::mdUnzip); }
+    // The zip is read from memory: unzipping asks for many small pieces.
+    explicit Package(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > sheetreading::kMaxFileSize)
+            return;
+        data_ = file.readAll();
+        buffer_.setBuffer(&data_);
+        zip_.setIoDevice(&buffer_);
+        open_ = zip_.open(QuaZip::mdUnzip);
+        limit_ = std::min(kMaxPartSize, kPartSlack + kPartRatio * data_.size());
+    }
     bool isOpen() const { return open_; }
     bool has(const QString& name) { return zip_.setCurrentFile(name, QuaZip::csInsensitive); }
     // Whether the zip's directory lists parts, none of them a workbook's.
@@ -51,22 +71,33 @@ public:
         if (!zip_.setCurrentFile(name, QuaZip::csInsensitive))
             return false;
         QuaZipFileInfo64 info;
-        if (!zip_.getCurrentFileInfo(&info) || info.uncompressedSize > static_cast<quint64>(kMaxPartSize))
+        if (!zip_.getCurrentFileInfo(&info) || info.uncompressedSize > static_cast<quint64>(limit_))
             return false;
+        const qint64 declared = static_cast<qint64>(info.uncompressedSize);
         QuaZipFile file(&zip_);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        // The size the zip declares, and one byte more to catch a part that
-        // holds more than it says (reading a maximum would reserve it all).
-        *out = file.read(static_cast<qint64>(info.uncompressedSize) + 1);
-        const bool sizeOk = out->size() == static_cast<qint64>(info.uncompressedSize);
+        // Read in pieces up to the size the zip declares, and one byte more
+        // to catch a part that holds more than it says: memory grows with
+        // what the part really holds, never with what it claims.
+        out->clear();
+        while (out->size() <= declared) {
+            const QByteArray piece = file.read(std::min(kChunk, declared + 1 - out->size()));
+            if (piece.isEmpty())
+                break;
+            out->append(piece);
+        }
+        const bool sizeOk = out->size() == declared;
         file.close();  // checks the CRC
         return sizeOk && file.getZipError() == UNZ_OK && zip_.getZipError() == UNZ_OK;
     }
 
 private:
+    QByteArray data_;
+    QBuffer buffer_;
     QuaZip zip_;
     bool open_ = false;
+    qint64 limit_ = kMaxPartSize;
 };
 
 // A relation's target, resolved against the folder of the part that names it.
@@ -168,8 +199,11 @@ bool readSharedStrings(const QByteArray& xml, std::vector<QString>* out)
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("si"))
+        if (r.isStartElement() && r.name() == QLatin1String("si")) {
+            if (qsizetype(out->size()) >= sheetreading::kMaxStrings)
+                return false;
             out->push_back(stringItem(r));
+        }
     }
     return !r.hasError();
 }
@@ -328,8 +362,11 @@ bool readCells(const QByteArray& xml, const Context& ctx, Sheet* sheet)
                     --depth;
                 }
             }
-            if (row <= 1048576 && column <= 16384)
+            if (row <= 1048576 && column <= 16384) {
                 sheet->set(row, column, cellText(type, value, inlineText, style, ctx));
+                if (sheet->cellCount() > sheetreading::kMaxCells)
+                    return false;
+            }
         } else if (r.name() == QLatin1String("sheetData")) {
             row = 0;
         }
@@ -337,17 +374,27 @@ bool readCells(const QByteArray& xml, const Context& ctx, Sheet* sheet)
     return !r.hasError();
 }
 
+std::optional<Sheet> readXlsxPackage(const QString& path, QString* error);
+
 } // namespace
 
 std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    auto fail = [&](const QString& text) -> std::optional<Sheet> {
-        if (error)
-            *error = text;
-        return std::nullopt;
-    };
-    const QString corrupt = QStringLiteral("文件“%1”已损坏或不完整，无法读取。").arg(shown);
+    // No allocation failure leaves the reader: a workbook too large for the
+    // memory there is is refused like a damaged one.
+    try {
+        return readXlsxPackage(path, error);
+    } catch (const std::bad_alloc&) {
+        return sheetreading::fail(error, sheetreading::corruptError(path));
+    }
+}
+
+namespace {
+
+std::optional<Sheet> readXlsxPackage(const QString& path, QString* error)
+{
+    auto fail = [&](const QString& text) { return sheetreading::fail(error, text); };
+    const QString corrupt = sheetreading::corruptError(path);
 
     Package zip(path);
     if (!zip.isOpen())
@@ -366,7 +413,7 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
     QByteArray workbookXml;
     if (!zip.read(workbookPart, &workbookXml)) {
         if (zip.isOtherZip())
-            return fail(QStringLiteral("文件“%1”不是Excel文件（.xls或.xlsx），无法读取。").arg(shown));
+            return fail(sheetreading::notSpreadsheetError(path));
         return fail(corrupt);
     }
 
@@ -393,7 +440,7 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
             return fail(corrupt);
     }
     if (firstSheetId.isEmpty())
-        return fail(QStringLiteral("文件“%1”中没有工作表。").arg(shown));
+        return fail(sheetreading::noSheetError(path));
 
     QHash<QString, Relation> rels;
     if (!readRelations(zip, workbookPart, &rels) || !rels.contains(firstSheetId))
@@ -426,5 +473,7 @@ std::optional<Sheet> SheetReader::readXlsx(const QString& path, QString* error)
         return fail(corrupt);
     return sheet;
 }
+
+} // namespace
 
 } // namespace rv

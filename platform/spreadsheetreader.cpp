@@ -1,18 +1,16 @@
-// Reading the first worksheet: the file kind by its first bytes, the .xls
-// reader (libfreexl), and what both readers share (dates, the Sheet).
-// The .xlsx reader is in spreadsheet_xlsx.cpp.
+// Reading the first worksheet: the file kind by its first bytes, and what
+// both readers share (dates, the Sheet, the error texts). The .xls reader is
+// in xlsreader.cpp, the .xlsx reader in spreadsheet_xlsx.cpp.
 #include "platform/spreadsheetreader.h"
 
 #include "platform/spreadsheet.h"
-#include "platform/spreadsheet_cfb.h"
+#include "platform/spreadsheetreader_p.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
-
-#include <freexl.h>
 
 #include <cmath>
 
@@ -129,9 +127,13 @@ QString serialDateText(double serial, NumberFormatKind kind, bool date1904)
 
 // ---------------------------------------------------------------- errors
 
-namespace {
+namespace sheetreading {
 
+namespace {
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+} // namespace
+
+QString cannotOpenError(const QString& path) { return QStringLiteral("无法打开文件“%1”。").arg(shown(path)); }
 
 QString corruptError(const QString& path)
 {
@@ -148,6 +150,14 @@ QString passwordError(const QString& path)
     return QStringLiteral("文件“%1”设有密码保护，无法读取。请在Excel中取消密码后再试。").arg(shown(path));
 }
 
+QString noSheetError(const QString& path) { return QStringLiteral("文件“%1”中没有工作表。").arg(shown(path)); }
+
+QString oldFormatError(const QString& path)
+{
+    return QStringLiteral("文件“%1”是Excel 95或更早版本的格式，无法读取。请在Excel中另存为.xls或.xlsx后再试。")
+        .arg(shown(path));
+}
+
 std::optional<Sheet> fail(QString* error, const QString& text)
 {
     if (error)
@@ -155,110 +165,16 @@ std::optional<Sheet> fail(QString* error, const QString& text)
     return std::nullopt;
 }
 
+} // namespace sheetreading
+
+namespace {
 const QByteArray kCompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-
-// Whether a compound file holds an encrypted Office document (an .xlsx
-// saved with a password is such a file, not a zip).
-bool isEncryptedPackage(const QByteArray& head)
-{
-    const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-    return head.contains(name);
-}
-
-class FreeXl {
-public:
-    ~FreeXl()
-    {
-        if (handle)
-            freexl_close(handle);
-    }
-    const void* handle = nullptr;
-};
-
 } // namespace
-
-// ---------------------------------------------------------------- .xls
-
-std::optional<Sheet> SheetReader::readXls(const QString& path, QString* error)
-{
-    {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (bytes.startsWith(kCompoundSignature)) {
-                // The directory of a small encrypted package lies in the first sectors.
-                if (isEncryptedPackage(bytes.left(1 << 20)))
-                    return fail(error, passwordError(path));
-                // libfreexl trusts the structure of the file; damaged ones stop here.
-                if (!cfb::checkStream(bytes, {QStringLiteral("Workbook"), QStringLiteral("Book")},
-                                      QByteArray("\x09\x08", 2)))
-                    return fail(error, corruptError(path));
-            }
-        }
-    }
-    FreeXl xl;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &xl.handle);
-    if (opened != FREEXL_OK) {
-        if (opened == FREEXL_FILE_NOT_FOUND)
-            return fail(error, QStringLiteral("无法打开文件“%1”。").arg(shown(path)));
-        if (opened == FREEXL_INVALID_CFBF_HEADER)
-            return fail(error, notSpreadsheetError(path));
-        return fail(error, corruptError(path));
-    }
-    unsigned int value = 0;
-    if (freexl_get_info(xl.handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED)
-        return fail(error, passwordError(path));
-    unsigned int version = 0;
-    freexl_get_info(xl.handle, FREEXL_BIFF_VERSION, &version);
-    unsigned int sheets = 0;
-    if (freexl_get_info(xl.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        return fail(error, QStringLiteral("文件“%1”中没有工作表。").arg(shown(path)));
-    if (freexl_select_active_worksheet(xl.handle, 0) != FREEXL_OK)
-        return fail(error, corruptError(path));
-
-    Sheet sheet;
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(xl.handle, 0, &name) == FREEXL_OK && name)
-        sheet.setName(QString::fromUtf8(name));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xl.handle, &rows, &columns) != FREEXL_OK)
-        return fail(error, corruptError(path));
-    // The dimensions are counts in practice but documented as last indexes:
-    // look one further and let the library refuse what is outside.
-    for (unsigned int r = 0; r <= rows && r < 1048576; ++r) {
-        for (unsigned int c = 0; c <= columns && c < 16384; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(xl.handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
-                continue;
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_TIME:
-                text = QString::fromUtf8(v.value.text_value);
-                break;
-            case FREEXL_CELL_DATE:
-                text = QString::fromUtf8(v.value.text_value).left(10);
-                break;
-            case FREEXL_CELL_DATETIME:
-                text = QString::fromUtf8(v.value.text_value);
-                if (text.endsWith(QLatin1String(" 00:00:00")))
-                    text.chop(9);
-                break;
-            default: break;
-            }
-            if (!text.isEmpty())
-                sheet.set(static_cast<int>(r) + 1, static_cast<int>(c) + 1, text);
-        }
-    }
-    return sheet;
-}
 
 std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* error)
 {
+    using namespace sheetreading;
+    const auto shown = [](const QString& p) { return QDir::toNativeSeparators(p); };
     const QFileInfo info(path);
     if (!info.exists())
         return fail(error, QStringLiteral("文件“%1”不存在。").arg(shown(path)));
@@ -278,6 +194,10 @@ std::optional<Sheet> SheetReader::readFirstSheet(const QString& path, QString* e
         file.close();
         return readXlsx(path, error);
     }
+    // Excel 2.x to 4.0 wrote a bare record stream: its BOF record comes first.
+    if (head.size() >= 4 && head[0] == '\x09' && (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04')
+        && head[3] == '\x00' && head[2] >= 4 && head[2] <= 16)
+        return fail(error, oldFormatError(path));
     if (head.size() < 8 && (kCompoundSignature.startsWith(head) || QByteArray("PK\x03\x04").startsWith(head)))
         return fail(error, corruptError(path));
     return fail(error, notSpreadsheetError(path));

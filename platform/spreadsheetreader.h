@@ -28,8 +28,10 @@
 //
 // A file that is missing, empty, not a spreadsheet, truncated, damaged or
 // protected by a password gives no sheet and a Chinese error text; reading
-// never crashes or hangs on such a file. .xls files are read with libfreexl,
-// .xlsx files with QuaZip and QXmlStreamReader.
+// never crashes or hangs on such a file, nor takes memory out of proportion
+// to it. .xls files are read by our own BIFF8 reader over our compound-file
+// reader (Excel 97 to 2003; Excel 95 and older files are refused with a
+// reason), .xlsx files with QuaZip and QXmlStreamReader.
 #include <QHash>
 #include <QString>
 
@@ -44,6 +46,7 @@ public:
     QString name() const { return name_; }
     int rowCount() const { return rows_; }        // the last row holding a non-empty cell
     int columnCount() const { return columns_; }  // the last column holding a non-empty cell
+    qsizetype cellCount() const { return cells_.size(); }  // the non-empty cells
     QString cell(int row, int column) const;
 
     // Used by the readers.

@@ -288,9 +288,15 @@ TEST(SpreadsheetWriter, LargeSharedStringTableReadsBack)
         ASSERT_EQ(cellOf(sh, static_cast<int>(i) + 1, 2)[QStringLiteral("v")].toString(), texts[i % 7]) << "row " << i + 1;
     }
 
-    // libfreexl, the reader the import uses, agrees on strings split over one
-    // CONTINUE record (it cannot read a single string spanning more than two
-    // records, whoever wrote it: no imported cell comes near 4000 characters).
+    // The program's own reader agrees, on strings spanning several CONTINUE
+    // records and on one split over a single CONTINUE record.
+    {
+        QString error;
+        const auto back = rv::SheetReader::readFirstSheet(path, &error);
+        ASSERT_TRUE(back) << s(error);
+        for (size_t i = 0; i < texts.size(); ++i)
+            ASSERT_EQ(back->cell(static_cast<int>(i) + 1, 1), texts[i].left(32767).trimmed()) << "row " << i + 1;
+    }
     rv::Workbook second;
     const QString split = QString(7000, QChar(u'驾')) + QStringLiteral("尾");
     for (int i = 0; i < 3000; ++i)

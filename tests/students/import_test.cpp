@@ -1,7 +1,7 @@
 // The bulk import of students from a spreadsheet, through the button
 // "批量导入.." of the window "添加学员信息", on both engines. The workbooks
-// are written at test time with the program's own .xls writer (and .xlsx with
-// openpyxl where it is installed).
+// are written at test time with the program's own .xls writer, with Perl's
+// Spreadsheet::WriteExcel (and .xlsx with openpyxl where it is installed).
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 #include "students/importstudents.h"
@@ -286,6 +286,32 @@ TEST_P(ImportTest, AnXlsxWorkbookFromAnotherProgramImportsToo)
     EXPECT_EQ(prompter().messageTexts(), QStringList{kAllImported});
     EXPECT_EQ(rows(QStringLiteral("select 姓名,理论通过日期,出生日期,联系电话,分校编号,分校学员,性别 from 学员信息表")),
               QStringList{QStringLiteral("钱七|2026-01-05|1990-03-15|13912345678|0|F|1")});
+}
+
+// An intake sheet written by Perl's Spreadsheet::WriteExcel with empty text
+// cells (the former .xls reader refused such a file as "no Excel file").
+TEST_P(ImportTest, AWriteExcelSheetWithEmptyTextCellsImports)
+{
+    const QString path = home().file(QStringLiteral("导入.xls"));
+    QProcess perl;
+    perl.start(QStringLiteral("/usr/bin/perl"), {QStringLiteral("-e"), QStringLiteral(
+        "use utf8; use Spreadsheet::WriteExcel;"
+        "my $b = Spreadsheet::WriteExcel->new($ARGV[0]) or die; my $s = $b->add_worksheet('学员');"
+        "my @h = split / /, '%1'; $s->write_string(0, $_, $h[$_]) for 0 .. $#h;"
+        "my $d = $b->add_format(num_format => 'yyyy-mm-dd');"
+        "$s->write_string(1, 0, '钱七'); $s->write_date_time(1, 1, '2026-01-05T', $d); $s->write_string(1, 2, '2025-12-20');"
+        "$s->write_string(1, 3, '1990-3-15'); $s->write_string(1, 4, ''); $s->write_number(1, 5, 13912345678);"
+        "$s->write_string(1, 6, 'C1'); $s->write_string(1, 7, '43010419900315123X'); $s->write_number(1, 8, 0);"
+        "$s->write_string(1, 9, '2'); $s->write_string(1, 10, ''); $s->write_string(1, 11, '女');"
+        "$s->write_string(1, 12, '1'); $s->write_string(1, 13, ''); $s->write_string(1, 14, 'K7');"
+        "$s->write_string(1, 15, 'J7'); $s->write_string(1, 16, '25122000007'); $b->close() or die;").arg(kHeader.join(QLatin1Char(' '))),
+        path});
+    ASSERT_TRUE(perl.waitForFinished(30000));
+    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    importThroughWindow(path);
+    EXPECT_EQ(prompter().messageTexts(), QStringList{kAllImported});
+    EXPECT_EQ(rows(QStringLiteral("select 姓名,理论通过日期,报名日期,出生日期,家庭住址,联系电话,身份证号码,性别 from 学员信息表")),
+              QStringList{QStringLiteral("钱七|2026-01-05|2025-12-20|1990-03-15||13912345678|43010419900315123X|1")});
 }
 
 TEST(ImportRow, ConversionsOnTheirOwn)
