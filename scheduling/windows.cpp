@@ -6,6 +6,7 @@
 #include "scheduling/carusagedialog.h"
 #include "scheduling/coachpassratedialog.h"
 #include "scheduling/deadlinestudentsdialog.h"
+#include "scheduling/practicenoticedialog.h"
 
 namespace rv {
 
@@ -17,6 +18,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmjlcp"), windowOf<CoachPassRateDialog>());
     r.add(QStringLiteral("Tfrmycqxy"), windowOf<DeadlineStudentsDialog>());
     r.add(QStringLiteral("Tfrmjkxy"), windowOf<BannedStudentsDialog>());
+    r.add(QStringLiteral("Tfrmycxymsg"), windowOf<PracticeNoticeDialog>(), true);
 }
 
 } // namespace rv
