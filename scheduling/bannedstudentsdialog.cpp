@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dates.h"
 #include "platform/spreadsheetexport.h"
+#include "scheduling/querycontrols.h"
 #include "widgets/windowutil.h"
 
 #include <QHBoxLayout>
@@ -39,25 +40,15 @@ BannedStudentsDialog::BannedStudentsDialog(QWidget* parent) : SmsDialog(parent)
     Button1 = named(new QPushButton(QStringLiteral("短信通知学员"), this), "Button1");
     btndc = named(new QPushButton(QStringLiteral("导出.."), this), "btndc");
     Button2 = named(new QPushButton(QStringLiteral("关闭"), this), "Button2");
-    sstate = named(new QLabel(QStringLiteral("状态"), this), "sstate");
-    sstate->setWordWrap(true);
-    memsm = named(new QPlainTextEdit(this), "memsm");
-    memsm->setReadOnly(true);
-    memsm->setAccessibleName(QStringLiteral("发送记录"));
-    memsm->hide();
-    pbsend = named(new QProgressBar(this), "pbsend");
-    pbsend->hide();
+    const SmsListParts parts = makeSmsListParts(this);
+    sstate = parts.sstate;
+    memsm = parts.memsm;
+    pbsend = parts.pbsend;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sstate, 1);
-    buttons->addWidget(pbsend);
-    buttons->addWidget(Button1);
-    buttons->addWidget(btndc);
-    buttons->addWidget(Button2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(memsm, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(smsButtonRow(parts, {Button1, btndc, Button2}));
     resize(560, 440);
 
     connect(Button1, &QPushButton::clicked, this, &BannedStudentsDialog::sendNotices);

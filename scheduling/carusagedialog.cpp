@@ -68,12 +68,7 @@ void CarUsageDialog::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    cmbcl->clear();
-    SqlQuery q(db().connection());
-    const int n = runSql(q, QStringLiteral("select 车辆编号 from 车辆信息表 where 1=1 order by id"), true, true);
-    for (int i = 0; i < n; ++i, q.next())
-        cmbcl->addItem(q.str(0));
-    cmbcl->setCurrentIndex(-1);
+    fillChoices(cmbcl, QStringLiteral("select 车辆编号 from 车辆信息表 where 1=1 order by id"));
     dtpqsrq->setDate(today().addDays(-15));
     dtpjzrq->setDate(today());
 }

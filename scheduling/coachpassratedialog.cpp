@@ -156,12 +156,7 @@ void CoachPassRateDialog::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    cmbjl->clear();
-    SqlQuery q(db().connection());
-    const int n = runSql(q, QStringLiteral("select 姓名 from 教练信息表 where 1=1 order by id"), true, true);
-    for (int i = 0; i < n; ++i, q.next())
-        cmbjl->addItem(q.str(0));
-    cmbjl->setCurrentIndex(-1);
+    fillChoices(cmbjl, QStringLiteral("select 姓名 from 教练信息表 where 1=1 order by id"));
     school_ = db().param(QStringLiteral("10"));
     dtpqzrq->setDate(today().addDays(-15));
     dtpjzrq->setDate(today());

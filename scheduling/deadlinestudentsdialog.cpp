@@ -74,30 +74,21 @@ DeadlineStudentsDialog::DeadlineStudentsDialog(QWidget* parent) : SmsDialog(pare
 
     btnfsdx = named(new QPushButton(QStringLiteral("发送短信通知"), this), "btnfsdx");
     btndc = named(new QPushButton(QStringLiteral("导出.."), this), "btndc");
-    sstate = named(new QLabel(QStringLiteral("状态"), this), "sstate");
-    sstate->setWordWrap(true);
-    memsm = named(new QPlainTextEdit(this), "memsm");
-    memsm->setReadOnly(true);
-    memsm->setAccessibleName(QStringLiteral("发送记录"));
-    memsm->hide();
-    pbsend = named(new QProgressBar(this), "pbsend");
-    pbsend->hide();
+    const SmsListParts parts = makeSmsListParts(this);
+    sstate = parts.sstate;
+    memsm = parts.memsm;
+    pbsend = parts.pbsend;
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(rgbsj, 2);
     choices->addWidget(rgbxylx, 1);
     choices->addWidget(RadioGroup3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sstate, 1);
-    buttons->addWidget(pbsend);
-    buttons->addWidget(btnfsdx);
-    buttons->addWidget(btndc);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(StaticText1);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(memsm, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(smsButtonRow(parts, {btnfsdx, btndc}));
     resize(720, 500);
 
     connect(rgbsjItems, &QButtonGroup::idClicked, this, &DeadlineStudentsDialog::loadList);

@@ -71,14 +71,10 @@ PracticeNoticeDialog::PracticeNoticeDialog(QWidget* parent) : SmsDialog(parent)
     cursor_ = new SmsListCursor(DBGrid1);
     btnmsg = named(new QPushButton(kSendText, this), "btnmsg");
     Button3 = named(new QPushButton(QStringLiteral("关闭"), this), "Button3");
-    sstate = named(new QLabel(QStringLiteral("状态"), this), "sstate");
-    sstate->setWordWrap(true);
-    memsm = named(new QPlainTextEdit(this), "memsm");
-    memsm->setReadOnly(true);
-    memsm->setAccessibleName(QStringLiteral("发送记录"));
-    memsm->hide();
-    pbsend = named(new QProgressBar(this), "pbsend");
-    pbsend->hide();
+    const SmsListParts parts = makeSmsListParts(this);
+    sstate = parts.sstate;
+    memsm = parts.memsm;
+    pbsend = parts.pbsend;
     ckuse = named(new QCheckBox(QStringLiteral("可用"), this), "ckuse");
     ckuse->setChecked(true);
     ckuse->hide();
@@ -89,16 +85,11 @@ PracticeNoticeDialog::PracticeNoticeDialog(QWidget* parent) : SmsDialog(parent)
     top->addWidget(Button1);
     top->addStretch();
     top->addWidget(ckuse);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sstate, 1);
-    buttons->addWidget(pbsend);
-    buttons->addWidget(btnmsg);
-    buttons->addWidget(Button3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(memsm, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(smsButtonRow(parts, {btnmsg, Button3}));
     resize(760, 480);
 
     connect(Button1, &QPushButton::clicked, this, &PracticeNoticeDialog::search);

@@ -1,9 +1,16 @@
 #include "scheduling/querycontrols.h"
 
+#include "data/database.h"
+
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 
 namespace rv {
@@ -17,6 +24,16 @@ QDateEdit* datePicker(QWidget* parent, const char* objectName)
     return d;
 }
 
+void fillChoices(QComboBox* box, const QString& select)
+{
+    box->clear();
+    SqlQuery q(db().connection());
+    const int n = runSql(q, select, true, true);
+    for (int i = 0; i < n; ++i, q.next())
+        box->addItem(q.str(0));
+    box->setCurrentIndex(-1);
+}
+
 QButtonGroup* choiceGroup(QGroupBox* box, const QStringList& items, int columns)
 {
     auto* group = new QButtonGroup(box);
@@ -28,6 +45,33 @@ QButtonGroup* choiceGroup(QGroupBox* box, const QStringList& items, int columns)
         layout->addWidget(b, i / columns, i % columns);
     }
     return group;
+}
+
+SmsListParts makeSmsListParts(QWidget* window)
+{
+    SmsListParts p;
+    p.sstate = new QLabel(QStringLiteral("状态"), window);
+    p.sstate->setObjectName(QStringLiteral("sstate"));
+    p.sstate->setWordWrap(true);
+    p.memsm = new QPlainTextEdit(window);
+    p.memsm->setObjectName(QStringLiteral("memsm"));
+    p.memsm->setReadOnly(true);
+    p.memsm->setAccessibleName(QStringLiteral("发送记录"));
+    p.memsm->hide();
+    p.pbsend = new QProgressBar(window);
+    p.pbsend->setObjectName(QStringLiteral("pbsend"));
+    p.pbsend->hide();
+    return p;
+}
+
+QHBoxLayout* smsButtonRow(const SmsListParts& parts, std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(parts.sstate, 1);
+    row->addWidget(parts.pbsend);
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 } // namespace rv

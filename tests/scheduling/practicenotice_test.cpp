@@ -4,8 +4,7 @@
 #include "messaging/smschannel.h"
 #include "platform/osservices.h"
 #include "scheduling/practicenoticedialog.h"
-#include "tests/messaging/fakesms.h"
-#include "tests/support/dbfixture.h"
+#include "tests/scheduling/smswindowtest.h"
 #include "widgets/windowregistry.h"
 
 #include <QCheckBox>
@@ -22,39 +21,23 @@
 #include <QTest>
 #include <QTimer>
 
-using rvtest::DbTest;
 using rvtest::FakeReply;
 using rvtest::FakeSmsService;
 using rvtest::SoapRequest;
 
 namespace {
 
-const QDate kToday(2026, 3, 20);
 const QString kWindow = QStringLiteral("Tfrmycxymsg");
 
-class PracticeNoticeTest : public DbTest {
+class PracticeNoticeTest : public rvtest::SmsWindowTest {
 protected:
-    std::unique_ptr<FakeSmsService> service;
-    std::unique_ptr<rv::FixedClock> clock;
+    const QDate kToday = testDay();
 
     void SetUp() override
     {
-        DbTest::SetUp();
-        clock = std::make_unique<rv::FixedClock>(kToday);
-        rv::resetSmsRemaining();
-        service = std::make_unique<FakeSmsService>();
-        service->configure(800);
-        ASSERT_TRUE(rv::writeAccountFile(QStringLiteral("SDK-7"), QStringLiteral("pw")));
-        db().setParam(QStringLiteral("10"), QStringLiteral("禾木桥驾校"));
+        SmsWindowTest::SetUp();
         exec(QStringLiteral("insert into 教练信息表(姓名,教练车,联系电话,训练场地) values('王教练','粤A1001学','13900000001','一号场')"));
         exec(QStringLiteral("insert into 教练信息表(姓名,教练车,联系电话,训练场地) values('李教练','粤A1002学','13900000002','二号场')"));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(service->problems.isEmpty()) << service->problems.join('\n').toStdString();
-        service.reset();
-        clock.reset();
-        DbTest::TearDown();
     }
     qint64 lesson(qint64 student, const QDate& day, const QString& coach = QStringLiteral("王教练"),
                   const QString& car = QStringLiteral("粤A1001学"), const QString& sent = QStringLiteral("0"))
@@ -63,26 +46,10 @@ protected:
              {coach, rv::dateText(day), student, car, sent});
         return scalar(QStringLiteral("select max(id) from 排课记录")).toLongLong();
     }
-    void open(rv::PracticeNoticeDialog& w)
-    {
-        w.show();
-        QElapsedTimer t;
-        t.start();
-        while (!w.openingDone() && t.elapsed() < 10000)
-            QTest::qWait(5);
-        ASSERT_TRUE(w.openingDone());
-    }
     void search(rv::PracticeNoticeDialog& w, const QDate& day)
     {
         w.DateTimePicker1->setDate(day);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
-    }
-    static QStringList names(const QSqlQueryModel* m)
-    {
-        QStringList out;
-        for (int i = 0; i < m->rowCount(); ++i)
-            out << m->record(i).value(0).toString();
-        return out;
     }
     QStringList notified() { return rows(QStringLiteral("select id from 排课记录 where 约车短信标示='1' order by id")); }
     static QString text(const QString& name, const QDate& day, const QString& ground, const QString& coach,

@@ -5,8 +5,7 @@
 #include "platform/spreadsheetreader.h"
 #include "scheduling/bannedstudentsdialog.h"
 #include "scheduling/deadlinestudentsdialog.h"
-#include "tests/messaging/fakesms.h"
-#include "tests/support/dbfixture.h"
+#include "tests/scheduling/smswindowtest.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -20,45 +19,12 @@
 #include <QTableView>
 #include <QTest>
 
-using rvtest::DbTest;
-using rvtest::FakeSmsService;
-
 namespace {
 
-const QDate kToday(2026, 3, 20);
-
-class SmsListsTest : public DbTest {
+class SmsListsTest : public rvtest::SmsWindowTest {
 protected:
-    std::unique_ptr<FakeSmsService> service;
-    std::unique_ptr<rv::FixedClock> clock;
+    const QDate kToday = testDay();
 
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        clock = std::make_unique<rv::FixedClock>(QDateTime(kToday, QTime(9, 30)));
-        rv::resetSmsRemaining();
-        service = std::make_unique<FakeSmsService>();
-        service->configure(800);
-        ASSERT_TRUE(rv::writeAccountFile(QStringLiteral("SDK-1"), QStringLiteral("pw")));
-        db().setParam(QStringLiteral("10"), QStringLiteral("禾木桥驾校"));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(service->problems.isEmpty()) << service->problems.join('\n').toStdString();
-        service.reset();
-        clock.reset();
-        DbTest::TearDown();
-    }
-    template <class W>
-    void open(W& w)
-    {
-        w.show();
-        QElapsedTimer t;
-        t.start();
-        while (!w.openingDone() && t.elapsed() < 10000)
-            QTest::qWait(5);
-        ASSERT_TRUE(w.openingDone());
-    }
     // A student who passed theory on `theory`, or a special case with its deadline.
     qint64 ordinary(const QString& name, const QDate& theory, const QString& stage = "2", const QString& phone = "13800000000")
     {
@@ -71,13 +37,6 @@ protected:
         const qint64 id = addStudent(name, "2");
         exec(QStringLiteral("update 学员信息表 set 特例类型='%s',限定日期='%s' where id=%d"), {type, rv::dateText(deadline), id});
         return id;
-    }
-    static QStringList names(const QSqlQueryModel* m)
-    {
-        QStringList out;
-        for (int i = 0; i < m->rowCount(); ++i)
-            out << m->record(i).value(0).toString();
-        return out;
     }
     static void choose(QButtonGroup* g, int id) { QTest::mouseClick(g->button(id), Qt::LeftButton); }
 };
