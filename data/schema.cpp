@@ -31,7 +31,7 @@ std::vector<Table> build()
          t("卡号"), t("技能编号"), t("下证日期"), t("结业日期"), t("领证短信标示", "0"), t("补录日期"), t("补录经办人")},
         {},
         {cols({"姓名"}), cols({"身份证号码"}), cols({"联系电话"}), cols({"学号"}), cols({"进度状态"}),
-         cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号"})}});
+         cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号"}), cols({"理论通过日期"}), cols({"限定日期"})}});
     v.push_back({QStringLiteral("参数表"), {t("参数编号"), t("参数内容")}, {cols({"参数编号"})}, {}});
     v.push_back({QStringLiteral("进度状态表"), {t("bh"), t("statename"), i("xlrs"), i("xss")}, {cols({"bh"})}, {}});
     v.push_back({QStringLiteral("驾照类型表"), {key(), t("驾照类型")}, {}, {}});
@@ -43,7 +43,7 @@ std::vector<Table> build()
     v.push_back({QStringLiteral("预约学员信息表"), {i("学员"), t("记录日期"), t("进度状态"), t("时段类型"), t("时间阀")},
         {cols({"学员"})}, {cols({"时间阀"})}});
     v.push_back({QStringLiteral("排课记录"), {key(), t("教练"), t("预约日期"), i("学员"), t("进度状态"), t("教练车"), t("约车短信标示", "0")},
-        {}, {cols({"预约日期"}), cols({"教练"})}});
+        {}, {cols({"预约日期"}), cols({"教练"}), cols({"教练车", "预约日期"})}});
     v.push_back({QStringLiteral("课程表"), {t("教练"), t("训练日期"), i("学员"), t("进度状态"), t("教练车")},
         {}, {cols({"训练日期"})}});
     v.push_back({QStringLiteral("分派学员表"), {i("年龄"), t("姓名"), t("性别"), t("电话"), t("身份证号码"), t("日期")}, {}, {}});
@@ -55,7 +55,7 @@ std::vector<Table> build()
         {}, {cols({"考试日期"})}});
     v.push_back({QStringLiteral("约考成绩表"),
         {i("学员"), t("进度状态"), t("考试日期"), t("考点名称"), t("通过标志"), t("通过日期"), t("负责教练"), t("考试成绩")},
-        {}, {cols({"考试日期"}), cols({"通过日期"})}});
+        {}, {cols({"考试日期"}), cols({"通过日期"}), cols({"负责教练", "进度状态", "考试日期"})}});
     v.push_back({QStringLiteral("约考未参加学员表"), {i("学员"), t("进度状态"), t("考试日期"), t("考点名称"), t("记录日期")},
         {}, {cols({"考试日期"}), cols({"记录日期"})}});
     v.push_back({QStringLiteral("预考成绩表"), {i("学员"), t("进度状态"), t("预考成绩")}, {cols({"学员", "进度状态"})}, {}});

@@ -312,7 +312,7 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
     auto anyStudent = [&] { return firstId + uniform(0, std::max(0, size.students - 1)); };
 
     // Bookings, lessons, exams, charges.
-    return step([&] {
+    const bool filled = step([&] {
         BulkInsert bookings(db, QStringLiteral("预约学员信息表"),
                             QStringLiteral("学员,记录日期,进度状态,时段类型,时间阀").split(QLatin1Char(',')));
         const int nBookings = std::min(size.bookings, size.students);
@@ -380,6 +380,7 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
         }
         return charges.flush() || fail(charges.error());
     });
+    return filled && addSchedulingBenchData(db, size, error);
 }
 
 bool createBenchDatabase(const QString& file, const DataSize& size, QString* error)
@@ -416,9 +417,10 @@ bool createBenchDatabase(const QString& file, const DataSize& size, QString* err
 
 QString cachedBenchDatabase(const DataSize& size, QString* error)
 {
-    const QString file = QDir::temp().filePath(QStringLiteral("ravadaza-bench-%1-%2-%3-%4-%5-%6.db")
+    const QString file = QDir::temp().filePath(QStringLiteral("ravadaza-bench-%1-%2-%3-%4-%5-%6-%7.db")
                                                    .arg(size.students).arg(size.lessons).arg(size.examBookings)
-                                                   .arg(size.charges).arg(size.bookings).arg(size.seed));
+                                                   .arg(size.charges).arg(size.bookings).arg(size.seed)
+                                                   .arg(QString::fromLatin1(kGeneratorContent)));
     if (QFileInfo::exists(file))
         return file;
     const QString temp = file + QStringLiteral(".part");

@@ -69,6 +69,17 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error);
 // existing file is replaced) and fills it.
 bool createBenchDatabase(const QString& file, const DataSize& size, QString* error);
 
+// What the scheduling benchmarks need beyond the rest: of the lessons of the
+// day after today, about 500 (scaled with the lessons) are not yet notified by
+// SMS and the others are. Called by fillDatabase.
+bool addSchedulingBenchData(QSqlDatabase& db, const DataSize& size, QString* error);
+
+// Names what the generator writes beyond its first version (and the schema's
+// indexes it writes into); part of the cached file's name, so that a database
+// cached by another version is never taken for this one's. Add a word when
+// the generator or the schema changes.
+inline constexpr const char* kGeneratorContent = "notice-day";
+
 // Creates the file once per size in the system's temporary folder and returns
 // its path ("" on failure); later calls with the same size and seed reuse it.
 QString cachedBenchDatabase(const DataSize& size, QString* error);
