@@ -4,6 +4,7 @@
 #include "students/modifystudentdialog.h"
 #include "students/registerstudentdialog.h"
 #include "students/supplementaryentrydialog.h"
+#include "students/deregisterstudentdialog.h"
 
 namespace rv {
 
@@ -13,6 +14,7 @@ void registerStudentsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmxgxy"), windowOf<SupplementaryEntryDialog>());
     r.add(QStringLiteral("Tfrmjcjz"), windowOf<UnbanStudentDialog>());
     r.add(QStringLiteral("Tfrmtjxy"), windowOf<RegisterStudentDialog>());
+    r.add(QStringLiteral("Tfrmscxy"), windowOf<DeregisterStudentDialog>());
 }
 
 } // namespace rv
