@@ -5,6 +5,7 @@
 #include "students/registerstudentdialog.h"
 #include "students/supplementaryentrydialog.h"
 #include "students/deregisterstudentdialog.h"
+#include "students/licencecollectiondialog.h"
 
 namespace rv {
 
@@ -15,6 +16,7 @@ void registerStudentsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmjcjz"), windowOf<UnbanStudentDialog>());
     r.add(QStringLiteral("Tfrmtjxy"), windowOf<RegisterStudentDialog>());
     r.add(QStringLiteral("Tfrmscxy"), windowOf<DeregisterStudentDialog>());
+    r.add(QStringLiteral("Tfrmjlxylz"), windowOf<LicenceCollectionDialog>());
 }
 
 } // namespace rv
