@@ -6,6 +6,7 @@
 #include "students/supplementaryentrydialog.h"
 #include "students/deregisterstudentdialog.h"
 #include "students/licencecollectiondialog.h"
+#include "students/deletehistoricaldatadialog.h"
 
 namespace rv {
 
@@ -17,6 +18,7 @@ void registerStudentsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmtjxy"), windowOf<RegisterStudentDialog>());
     r.add(QStringLiteral("Tfrmscxy"), windowOf<DeregisterStudentDialog>());
     r.add(QStringLiteral("Tfrmjlxylz"), windowOf<LicenceCollectionDialog>());
+    r.add(QStringLiteral("Tfrmsjwh"), windowOf<DeleteHistoricalDataDialog>());
 }
 
 } // namespace rv
