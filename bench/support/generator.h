@@ -65,6 +65,12 @@ private:
 // reason in `error`.
 bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error);
 
+// The rows of students leaving the school (generator_leaving.cpp): a
+// licence row for every student at stage 5, its day spread over six years;
+// paper archives with their history; the deregistration log. Called by
+// fillDatabase once the students are in.
+bool fillLeavingRows(QSqlDatabase& db, const DataSize& size, QString* error);
+
 // Creates a new SQLite database file at `file` (rv::createDatabaseFile; an
 // existing file is replaced) and fills it.
 bool createBenchDatabase(const QString& file, const DataSize& size, QString* error);
