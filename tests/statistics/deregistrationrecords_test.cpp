@@ -1,6 +1,6 @@
 // "已注销学员信息": the log of deregistrations, its export and its clearing.
 #include "statistics/deregistrationrecordsdialog.h"
-#include "tests/support/dbfixture.h"
+#include "tests/support/windowtest.h"
 #include "tests/support/xlsvalues.h"
 #include "widgets/windowregistry.h"
 
@@ -9,9 +9,8 @@
 #include <QSqlRecord>
 #include <QTableView>
 
-using rvtest::DbTest;
 
-class DeregistrationRecordsTest : public DbTest {
+class DeregistrationRecordsTest : public rvtest::WindowTest<rv::DeregistrationRecordsDialog> {
 protected:
     void SetUp() override
     {
@@ -20,13 +19,7 @@ protected:
                QStringLiteral("幸福路_1号,东"), QStringLiteral("出国"));
         logRow(QStringLiteral("测试员"), QStringLiteral("2026-01-04 16:00"), QStringLiteral("李四"), QStringLiteral("13900139000"),
                QString(), QStringLiteral("搬家"));
-        dlg = std::make_unique<rv::DeregistrationRecordsDialog>();
-        dlg->show();
-    }
-    void TearDown() override
-    {
-        dlg.reset();
-        DbTest::TearDown();
+        open();
     }
     void logRow(const QString& clerk, const QString& when, const QString& name, const QString& phone, const QString& address,
                 const QString& reason)
@@ -50,7 +43,6 @@ protected:
     }
     void click(const char* name) { dlg->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     int logged() { return scalar(QStringLiteral("select count(*) from 注销记录表")).toInt(); }
-    std::unique_ptr<rv::DeregistrationRecordsDialog> dlg;
 };
 
 TEST_P(DeregistrationRecordsTest, TheLogIsListedInTheOrderItWasWritten)

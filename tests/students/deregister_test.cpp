@@ -2,7 +2,7 @@
 #include "data/clock.h"
 #include "students/deregisterstudentdialog.h"
 #include "students/picker.h"
-#include "tests/support/dbfixture.h"
+#include "tests/support/windowtest.h"
 #include "tests/support/studentrows.h"
 #include "widgets/windowregistry.h"
 
@@ -14,9 +14,8 @@
 #include <QStringListModel>
 #include <QTableView>
 
-using rvtest::DbTest;
 
-class DeregisterTest : public DbTest {
+class DeregisterTest : public rvtest::WindowTest<rv::DeregisterStudentDialog> {
 protected:
     void SetUp() override
     {
@@ -28,16 +27,8 @@ protected:
         exec(QStringLiteral("update 学员信息表 set 家庭住址='幸福路1号' where id=%d"), {first});
         for (qint64 id : {first, second, third, other})
             rvtest::giveEveryRow(id);
-        dlg = std::make_unique<rv::DeregisterStudentDialog>();
-        dlg->show();
+        open();
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        DbTest::TearDown();
-    }
-    template <class T>
-    T* w(const char* name) { return dlg->findChild<T*>(QString::fromLatin1(name)); }
     void find(const QString& name)
     {
         w<QLineEdit>("edtssxm")->setText(name);
@@ -62,7 +53,6 @@ protected:
         w<QPushButton>("btndele")->click();
     }
     qint64 first = 0, second = 0, third = 0, other = 0;
-    std::unique_ptr<rv::DeregisterStudentDialog> dlg;
 };
 
 TEST_P(DeregisterTest, TheWindowOffersEveryStageAndTheOperator)

@@ -3,7 +3,7 @@
 #include "data/clock.h"
 #include "students/licencecollectiondialog.h"
 #include "students/picker.h"
-#include "tests/support/dbfixture.h"
+#include "tests/support/windowtest.h"
 #include "tests/support/studentrows.h"
 #include "widgets/windowregistry.h"
 
@@ -16,9 +16,8 @@
 #include <QStringListModel>
 #include <QTableView>
 
-using rvtest::DbTest;
 
-class LicenceCollectionTest : public DbTest {
+class LicenceCollectionTest : public rvtest::WindowTest<rv::LicenceCollectionDialog> {
 protected:
     void SetUp() override
     {
@@ -27,16 +26,8 @@ protected:
         training = addStudent(QStringLiteral("李_四,"), QStringLiteral("3"), QStringLiteral("13700000002"));
         exec(QStringLiteral("update 学员信息表 set 身份证号码='%s' where id=%d"), {QStringLiteral("32010119900101001X"), training});
         namesake = addStudent(QStringLiteral("王-强!"), QStringLiteral("5"), QStringLiteral("13700000003"));
-        dlg = std::make_unique<rv::LicenceCollectionDialog>();
-        dlg->show();
+        open();
     }
-    void TearDown() override
-    {
-        dlg.reset();
-        DbTest::TearDown();
-    }
-    template <class T>
-    T* w(const char* name) { return dlg->findChild<T*>(QString::fromLatin1(name)); }
     void find(int kind, const QString& text)
     {
         w<QComboBox>("cmbcztj")->setCurrentIndex(kind);
@@ -51,7 +42,6 @@ protected:
     QStringList licences() { return rows(QStringLiteral("select 学员,领证日期,经办人 from 学员领证记录表 order by 学员")); }
     QString row(qint64 id, const char* day) { return QStringLiteral("%1|%2|测试员").arg(id).arg(QString::fromLatin1(day)); }
     qint64 done = 0, training = 0, namesake = 0;
-    std::unique_ptr<rv::LicenceCollectionDialog> dlg;
 };
 
 TEST_P(LicenceCollectionTest, TheWindowOpensOnTodayWithStudentsWhoPassedEverything)
@@ -61,8 +51,7 @@ TEST_P(LicenceCollectionTest, TheWindowOpensOnTodayWithStudentsWhoPassedEverythi
     ASSERT_TRUE(registry.has(QStringLiteral("Tfrmjlxylz")));
     dlg.reset();
     rv::FixedClock clock(QDate(2026, 5, 20));
-    dlg = std::make_unique<rv::LicenceCollectionDialog>();
-    dlg->show();
+    open();
     EXPECT_EQ(dlg->objectName(), QStringLiteral("frmjlxylz"));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("记录学员领证"));
     EXPECT_EQ(w<QDateEdit>("dtplzrq")->date(), QDate(2026, 5, 20));

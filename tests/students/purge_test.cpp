@@ -4,7 +4,7 @@
 #include "data/dates.h"
 #include "students/deletehistoricaldatadialog.h"
 #include "students/oldstudents.h"
-#include "tests/support/dbfixture.h"
+#include "tests/support/windowtest.h"
 #include "tests/support/studentrows.h"
 #include "tests/support/xlsvalues.h"
 #include "widgets/windowregistry.h"
@@ -15,13 +15,11 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-using rvtest::DbTest;
-
 namespace {
 const QDate kToday(2026, 6, 15);
 }
 
-class PurgeTest : public DbTest {
+class PurgeTest : public rvtest::WindowTest<rv::DeleteHistoricalDataDialog> {
 protected:
     void SetUp() override
     {
@@ -30,9 +28,8 @@ protected:
     }
     void TearDown() override
     {
-        dlg.reset();
+        WindowTest::TearDown();
         clock.reset();
-        DbTest::TearDown();
     }
     // A student at `stage` with a row in every table and the licence day
     // `licence` (no licence row when null).
@@ -49,14 +46,8 @@ protected:
         return id;
     }
     QString daysAgo(int n) { return rv::dateText(kToday.addDays(-n)); }
-    void open()
-    {
-        dlg = std::make_unique<rv::DeleteHistoricalDataDialog>();
-        dlg->show();
-    }
     void click(const char* name) { dlg->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     std::unique_ptr<rv::FixedClock> clock;
-    std::unique_ptr<rv::DeleteHistoricalDataDialog> dlg;
 };
 
 TEST_P(PurgeTest, OnlyRealDatesMoreThan1095DaysBackAreListedAndTheCutoffIsShown)
