@@ -3,6 +3,7 @@
 #include "widgets/windowutil.h"
 #include "widgets/tablegrid.h"
 #include "data/database.h"
+#include "data/studentdeletion.h"
 #include "platform/prompter.h"
 
 #include <QCheckBox>
@@ -21,19 +22,17 @@ int nextBranchNumber()
 
 bool deleteBranch(int number, bool withStudents)
 {
-    QStringList statements;
-    if (withStudents)
-        statements << QStringLiteral("delete from 约考成绩表 where 学员 in (select id from 学员信息表 where 分校编号=%d)")
-                   << QStringLiteral("delete from 学员信息表 where 分校编号=%d");
-    statements << QStringLiteral("delete from 分校信息表 where 编号=%d");
-    Database& d = db();
-    return d.inTransaction([&] {
-        for (const QString& s : statements) {
-            runSqlFormat(*d.mainQuery, s, {number}, false, true);
-            if (!lastRunError().isEmpty())
+    return writeInOneTransaction([&](WriteBatch& w) {
+        if (withStudents) {
+            // The students with every row that goes with a student.
+            const int n = w.select(QStringLiteral("select id from 学员信息表 where 分校编号=%d order by id"), {number});
+            QList<qint64> ids;
+            for (int r = 0; r < n && w.query().seek(r); ++r)
+                ids << w.query().integer(0);
+            if (n < 0 || deleteStudentCascade(w, ids) < 0)
                 return false;
         }
-        return true;
+        return w.run(QStringLiteral("delete from 分校信息表 where 编号=%d"), {number}) >= 0;
     });
 }
 

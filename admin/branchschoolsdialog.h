@@ -35,8 +35,9 @@ protected:
 // The number the next branch gets: the smallest free number from 1.
 int nextBranchNumber();
 
-// Deletes branch `number`; with `withStudents` also its students and their
-// exam results. All or nothing: false (and nothing deleted) on failure.
+// Deletes branch `number`; with `withStudents` also its students with all
+// their rows (deleteStudentCascade). All or nothing: false (and nothing
+// deleted) on failure, which is shown after the rollback.
 bool deleteBranch(int number, bool withStudents);
 
 } // namespace rv

@@ -185,8 +185,11 @@ bool Database::inTransaction(const std::function<bool()>& work)
     }
     if (commitTransaction())
         return true;
-    prompter().message(QStringLiteral("无法提交事务：%1").arg(connection_.lastError().text()), QStringLiteral("出错"), Icon::Error);
+    // Rolled back before the message: a failed commit leaves the transaction
+    // open, and nothing is shown while one is.
+    const QString why = connection_.lastError().text();
     rollbackTransaction();
+    prompter().message(QStringLiteral("无法提交事务：%1").arg(why), QStringLiteral("出错"), Icon::Error);
     return false;
 }
 

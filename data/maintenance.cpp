@@ -178,22 +178,43 @@ bool copyTable(QSqlDatabase& from, QSqlQuery& dst, const Table& t, int step, con
     return true;
 }
 
-// The key counters continue after the largest id of each table.
+// The largest key of table `t` that anything refers to, as a select. For
+// 学员信息表 that is also every 学员 column of the other tables: a student
+// deleted after his rows of 预约学员信息表, 约考学员信息表 or 学员领证记录表
+// were written leaves them behind, and his id must never go to a newcomer.
+QString largestKeySelect(const Table& t)
+{
+    QStringList parts{QStringLiteral("select max(id) as m from %1").arg(t.name)};
+    if (t.name == QStringLiteral("学员信息表"))
+        for (const Table& other : tables())
+            for (const Column& c : other.columns)
+                if (c.name == QStringLiteral("学员"))
+                    parts << QStringLiteral("select max(学员) as m from %1").arg(other.name);
+    return QStringLiteral("(select coalesce(max(m), 0) from (%1) as used)").arg(parts.join(QStringLiteral(" union all ")));
+}
+
+// The key counters continue after the largest id in use.
 bool resetKeyCounters(QSqlDatabase& db, Engine engine, QString* error)
 {
     QSqlQuery q(db);
     for (const Table& t : tables()) {
         if (!hasKey(t))
             continue;
-        const QString sql = engine == Engine::Postgres
-            ? QStringLiteral("select setval(pg_get_serial_sequence(?, 'id'), (select coalesce(max(id), 0) + 1 from %1), false)")
-                  .arg(t.name)
-            : QStringLiteral("update sqlite_sequence set seq=(select coalesce(max(id), 0) from %1) where name=?").arg(t.name);
-        if (!q.prepare(sql))
-            return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
-        q.addBindValue(t.name);
-        if (!q.exec())
-            return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+        QStringList statements;
+        if (engine == Engine::Postgres) {
+            statements << QStringLiteral("select setval(pg_get_serial_sequence(?, 'id'), %1 + 1, false)").arg(largestKeySelect(t));
+        } else {
+            // A table that never had a row has no counter row yet.
+            statements << QStringLiteral("delete from sqlite_sequence where name=?")
+                       << QStringLiteral("insert into sqlite_sequence(name, seq) values(?, %1)").arg(largestKeySelect(t));
+        }
+        for (const QString& sql : statements) {
+            if (!q.prepare(sql))
+                return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+            q.addBindValue(t.name);
+            if (!q.exec())
+                return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+        }
     }
     return true;
 }

@@ -50,7 +50,8 @@ bool writeBackup(const QSqlDatabase& db, Engine engine, const QString& target, Q
 // Replaces the rows of every table of the database open on `db` by those of
 // the backup file `source` (checked with checkDatabaseFile first), keeping
 // their ids, in one transaction; the key counters continue after the largest
-// restored id. False with the reason in `error`, the database unchanged.
+// restored id (for students: the largest id any 学员 column still names).
+// False with the reason in `error`, the database unchanged.
 bool restoreRows(QSqlDatabase& db, Engine engine, const QString& source, QString* error,
                  const MaintenanceProgress& progress = {});
 

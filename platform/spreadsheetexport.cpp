@@ -32,16 +32,24 @@ QString xlsSaveFilter() { return qtFileFilter(QStringLiteral("excel文件（*.xl
 bool writeList(const QString& path, const QStringList& headings, const QList<QStringList>& rows, QString* error)
 {
     Workbook book;
-    Worksheet& sheet = book.firstSheet();
-    for (qsizetype c = 0; c < headings.size(); ++c)
-        sheet.setText(1, static_cast<int>(c) + 1, headings[c]);
+    auto start = [&](Worksheet& s) {
+        for (qsizetype c = 0; c < headings.size(); ++c)
+            s.setText(1, static_cast<int>(c) + 1, headings[c]);
+        s.fitColumns();
+        return &s;
+    };
+    Worksheet* sheet = start(book.firstSheet());
     int r = 2;
     for (const QStringList& row : rows) {
+        if (r > kListRowsPerSheet) {
+            // A full sheet: the list goes on on the next one, under the headings again.
+            sheet = start(book.addSheet(QStringLiteral("Sheet%1").arg(book.sheetCount() + 1)));
+            r = 2;
+        }
         for (qsizetype c = 0; c < row.size(); ++c)
-            sheet.setText(r, static_cast<int>(c) + 1, row[c]);
+            sheet->setText(r, static_cast<int>(c) + 1, row[c]);
         ++r;
     }
-    sheet.fitColumns();
     return book.save(path, error);
 }
 

@@ -46,7 +46,10 @@ bool exportList(const QStringList& headings, const QList<QStringList>& rows,
 bool exportList(QAbstractItemModel& model, const ListExportOptions& options = {});
 
 // The workbook the list export writes, without any dialog: row 1 the
-// headings, then the rows, every value a text cell, columns fitted.
+// headings, then the rows, every value a text cell, columns fitted. A list
+// longer than a sheet holds goes on on further sheets ("Sheet2", …), each
+// with the headings in row 1.
+constexpr int kListRowsPerSheet = 65536;   // the rows of an .xls sheet, headings included
 bool writeList(const QString& path, const QStringList& headings, const QList<QStringList>& rows,
                QString* error = nullptr);
 

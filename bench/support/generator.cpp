@@ -311,6 +311,8 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
     }();
     auto anyStudent = [&] { return firstId + uniform(0, std::max(0, size.students - 1)); };
 
+    if (!fillLeavingRows(db, size, error))
+        return false;
     // Bookings, lessons, exams, charges.
     const bool filled = step([&] {
         BulkInsert bookings(db, QStringLiteral("预约学员信息表"),
@@ -417,10 +419,11 @@ bool createBenchDatabase(const QString& file, const DataSize& size, QString* err
 
 QString cachedBenchDatabase(const DataSize& size, QString* error)
 {
+    // The generator's own version is in the name: what it writes changes with its sources.
     const QString file = QDir::temp().filePath(QStringLiteral("ravadaza-bench-%1-%2-%3-%4-%5-%6-%7.db")
                                                    .arg(size.students).arg(size.lessons).arg(size.examBookings)
                                                    .arg(size.charges).arg(size.bookings).arg(size.seed)
-                                                   .arg(QString::fromLatin1(kGeneratorContent)));
+                                                   .arg(QStringLiteral(RAVADAZA_GENERATOR_VERSION)));
     if (QFileInfo::exists(file))
         return file;
     const QString temp = file + QStringLiteral(".part");

@@ -65,6 +65,12 @@ private:
 // reason in `error`.
 bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error);
 
+// The rows of students leaving the school (generator_leaving.cpp): a
+// licence row for every student at stage 5, its day spread over six years;
+// paper archives with their history; the deregistration log. Called by
+// fillDatabase once the students are in.
+bool fillLeavingRows(QSqlDatabase& db, const DataSize& size, QString* error);
+
 // Creates a new SQLite database file at `file` (rv::createDatabaseFile; an
 // existing file is replaced) and fills it.
 bool createBenchDatabase(const QString& file, const DataSize& size, QString* error);
@@ -73,12 +79,6 @@ bool createBenchDatabase(const QString& file, const DataSize& size, QString* err
 // day after today, about 500 (scaled with the lessons) are not yet notified by
 // SMS and the others are. Called by fillDatabase.
 bool addSchedulingBenchData(QSqlDatabase& db, const DataSize& size, QString* error);
-
-// Names what the generator writes beyond its first version (and the schema's
-// indexes it writes into); part of the cached file's name, so that a database
-// cached by another version is never taken for this one's. Add a word when
-// the generator or the schema changes.
-inline constexpr const char* kGeneratorContent = "notice-day";
 
 // Creates the file once per size in the system's temporary folder and returns
 // its path ("" on failure); later calls with the same size and seed reuse it.

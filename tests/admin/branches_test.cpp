@@ -1,5 +1,6 @@
 #include "admin/branchschoolsdialog.h"
 #include "tests/admin/admintest.h"
+#include "tests/support/studentrows.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -118,6 +119,29 @@ TEST_P(BranchesTest, DeletingWithItsStudentsRemovesThemAndTheirExamResults)
     EXPECT_EQ(count(QStringLiteral("select count(*) from 约考成绩表 where 学员 in (%d,%d)"), {a, b}), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from 学员信息表 where id in (%d,%d)"), {other, home}), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from 约考成绩表 where 学员=%d"), {other}), 1);
+}
+
+TEST_P(BranchesTest, DeletingWithItsStudentsTakesEveryRowThatGoesWithAStudent)
+{
+    addBranch(1, QStringLiteral("东城"));
+    const qint64 a = addBranchStudent(QStringLiteral("王一"), 1);
+    const qint64 other = addBranchStudent(QStringLiteral("李三"), 2);
+    exec(QStringLiteral("delete from 约考成绩表"));
+    for (qint64 id : {a, other})
+        rvtest::giveEveryRow(id);
+
+    // A table that refuses halfway: nothing of the branch or its students goes.
+    const QString trigger = rvtest::refuse(engine(), QStringLiteral("delete"), QStringLiteral("课程表"));
+    EXPECT_FALSE(rv::deleteBranch(1, true));
+    EXPECT_EQ(prompter().said.back().caption, QStringLiteral("出错"));
+    EXPECT_EQ(rvtest::rowsOfStudent(a), rvtest::expectedRows(false));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 分校信息表")), 1);
+
+    rvtest::stopRefusing(engine(), trigger, QStringLiteral("课程表"));
+    EXPECT_TRUE(rv::deleteBranch(1, true));
+    EXPECT_EQ(rvtest::rowsOfStudent(a), rvtest::expectedRows(true));
+    EXPECT_EQ(rvtest::rowsOfStudent(other), rvtest::expectedRows(false));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 分校信息表")), 0);
 }
 
 TEST_P(BranchesTest, AFailedDeletionLeavesNothingHalfDeleted)
