@@ -1,11 +1,16 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "scheduling/carsdialog.h"
+#include "scheduling/coachesdialog.h"
+#include "scheduling/groundsdialog.h"
 
 namespace rv {
 
 void registerSchedulingWindows(WindowRegistry& r)
 {
-    (void)r;
+    r.add(QStringLiteral("Tfrmjiaolian"), windowOf<CoachesDialog>());
+    r.add(QStringLiteral("Tfrmcheliang"), windowOf<CarsDialog>());
+    r.add(QStringLiteral("Tfrmwhxlcd"), windowOf<TrainingGroundsDialog>());
 }
 
 } // namespace rv

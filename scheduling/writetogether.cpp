@@ -1,0 +1,81 @@
+#include "scheduling/writetogether.h"
+
+#include "data/database.h"
+#include "platform/prompter.h"
+
+#include <QSqlError>
+
+namespace rv {
+
+WriteBatch::WriteBatch() : query_(std::make_unique<SqlQuery>(db().connection())) {}
+
+WriteBatch::~WriteBatch() = default;
+
+int WriteBatch::run(const QString& pattern, const SqlArgs& args)
+{
+    if (failed())
+        return 0;
+    const int n = runSqlFormat(*query_, pattern, args, false, false);
+    if (!lastRunError().isEmpty()) {
+        error_ = lastRunError();
+        return 0;
+    }
+    return n;
+}
+
+int WriteBatch::select(const QString& pattern, const SqlArgs& args)
+{
+    if (failed())
+        return -1;
+    const int n = runSqlFormat(*query_, pattern, args, true, false);
+    if (n < 0)
+        error_ = lastRunError();
+    return n;
+}
+
+void WriteBatch::fail(const QString& text)
+{
+    if (!failed())
+        error_ = text;
+}
+
+bool writeTogether(const std::function<bool(WriteBatch&)>& work)
+{
+    WriteBatch batch;
+    const bool committed = db().inTransaction([&] { return work(batch) && !batch.failed(); });
+    batch.query().close();
+    if (batch.failed())
+        prompter().message(batch.error(), QStringLiteral("出错"), Icon::Error);
+    return committed;
+}
+
+RepeatedStatement::RepeatedStatement(const QString& pattern) : pattern_(pattern) {}
+
+RepeatedStatement::~RepeatedStatement() = default;
+
+bool RepeatedStatement::run(const SqlArgs& args)
+{
+    const PreparedStatement st = prepareStatement(pattern_, args);
+    if (!st.error.isEmpty()) {
+        error_ = QStringLiteral("运行Sql语句“%1”时出错：0  %2").arg(st.display, st.error);
+        return false;
+    }
+    if (!query_ || st.sql != preparedSql_) {
+        query_ = std::make_unique<QSqlQuery>(db().connection());
+        if (!query_->prepare(st.sql)) {
+            error_ = sqlErrorText(st.display, query_->lastError());
+            query_.reset();
+            return false;
+        }
+        preparedSql_ = st.sql;
+    }
+    for (int i = 0; i < st.binds.size(); ++i)
+        query_->bindValue(i, st.binds.at(i));
+    if (!query_->exec()) {
+        error_ = sqlErrorText(st.display, query_->lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace rv
