@@ -2,6 +2,7 @@
 #include "widgets/windowregistry.h"
 #include "scheduling/carsdialog.h"
 #include "scheduling/coachesdialog.h"
+#include "scheduling/dutycoachesdialog.h"
 #include "scheduling/groundsdialog.h"
 
 namespace rv {
@@ -11,6 +12,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmjiaolian"), windowOf<CoachesDialog>());
     r.add(QStringLiteral("Tfrmcheliang"), windowOf<CarsDialog>());
     r.add(QStringLiteral("Tfrmwhxlcd"), windowOf<TrainingGroundsDialog>());
+    r.add(QStringLiteral("Tfrmyszpkb"), windowOf<DutyCoachesDialog>());
 }
 
 } // namespace rv
