@@ -1,5 +1,6 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "scheduling/carbookingsdialog.h"
 #include "scheduling/carsdialog.h"
 #include "scheduling/coachesdialog.h"
 #include "scheduling/dutycoachesdialog.h"
@@ -13,6 +14,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmcheliang"), windowOf<CarsDialog>());
     r.add(QStringLiteral("Tfrmwhxlcd"), windowOf<TrainingGroundsDialog>());
     r.add(QStringLiteral("Tfrmyszpkb"), windowOf<DutyCoachesDialog>());
+    r.add(QStringLiteral("Tfrmyyxyxx"), windowOf<CarBookingsDialog>());
 }
 
 } // namespace rv

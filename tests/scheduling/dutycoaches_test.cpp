@@ -23,6 +23,11 @@ protected:
         w = std::make_unique<rv::DutyCoachesDialog>();
         w->show();
     }
+    void TearDown() override
+    {
+        w.reset();   // the window goes before its database
+        SchedTest::TearDown();
+    }
     void choose(const char* text)
     {
         for (QAbstractButton* b : w->RadioGroup1Items->buttons())

@@ -4,7 +4,46 @@
 #include "tests/admin/admintest.h"
 #include "tests/support/dbfixture.h"
 
+#include <functional>
+
 namespace schedtest {
+
+// Stands in front of the test's scripted prompter for a while and runs
+// `beforeQuestion` each time a question comes up, before it is answered: what
+// the database looks like while the operator thinks, or what another
+// workstation does meanwhile.
+class WatchingPrompter : public rv::Prompter {
+public:
+    WatchingPrompter(rvtest::ScriptedPrompter& inner, std::function<void(const QString&)> beforeQuestion)
+        : inner_(inner), beforeQuestion_(std::move(beforeQuestion))
+    {
+        rv::installPrompter(this);
+    }
+    ~WatchingPrompter() override { rv::installPrompter(&inner_); }
+    void message(const QString& text, const QString& caption, rv::Icon icon) override { inner_.message(text, caption, icon); }
+    QMessageBox::StandardButton question(const QString& text, const QString& caption, QMessageBox::StandardButtons buttons,
+                                         rv::Icon icon) override
+    {
+        if (beforeQuestion_)
+            beforeQuestion_(text);
+        return inner_.question(text, caption, buttons, icon);
+    }
+    QString openFileName(const QString& c, const QString& d, const QString& f) override { return inner_.openFileName(c, d, f); }
+    QString saveFileName(const QString& c, const QString& d, const QString& f, const QString& s) override
+    {
+        return inner_.saveFileName(c, d, f, s);
+    }
+    QString directory(const QString& c, const QString& d) override { return inner_.directory(c, d); }
+    QString inputText(const QString& c, const QString& l, const QString& t, bool* ok) override
+    {
+        return inner_.inputText(c, l, t, ok);
+    }
+    bool openUrl(const QUrl& url) override { return inner_.openUrl(url); }
+
+private:
+    rvtest::ScriptedPrompter& inner_;
+    std::function<void(const QString&)> beforeQuestion_;
+};
 
 class SchedTest : public rvtest::DbTest {
 protected:
