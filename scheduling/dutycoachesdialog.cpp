@@ -40,7 +40,8 @@ QString dailyCount(const QString& stage)
     SqlQuery q(db().connection());
     if (runSqlFormat(q, QStringLiteral("select xss,xlrs from 进度状态表 where bh='%s'"), {stage}, true, true) <= 0)
         return {};
-    return q.str(QStringLiteral("xlrs")).trimmed();
+    const QVariant v = q.value(QStringLiteral("xlrs"));
+    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 bool saveDailyCount(const QString& stage, int count)

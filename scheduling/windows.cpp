@@ -5,6 +5,7 @@
 #include "scheduling/coachesdialog.h"
 #include "scheduling/dutycoachesdialog.h"
 #include "scheduling/groundsdialog.h"
+#include "scheduling/schedulingdialog.h"
 
 namespace rv {
 
@@ -15,6 +16,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmwhxlcd"), windowOf<TrainingGroundsDialog>());
     r.add(QStringLiteral("Tfrmyszpkb"), windowOf<DutyCoachesDialog>());
     r.add(QStringLiteral("Tfrmyyxyxx"), windowOf<CarBookingsDialog>());
+    r.add(QStringLiteral("Tfrmapk"), windowOf<SchedulingDialog>());
 }
 
 } // namespace rv
