@@ -3,6 +3,7 @@
 #include "scheduling/carbookingsdialog.h"
 #include "scheduling/carsdialog.h"
 #include "scheduling/coachesdialog.h"
+#include "scheduling/daylistsdialog.h"
 #include "scheduling/dutycoachesdialog.h"
 #include "scheduling/groundsdialog.h"
 #include "scheduling/schedulingdialog.h"
@@ -17,6 +18,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmyszpkb"), windowOf<DutyCoachesDialog>());
     r.add(QStringLiteral("Tfrmyyxyxx"), windowOf<CarBookingsDialog>());
     r.add(QStringLiteral("Tfrmapk"), windowOf<SchedulingDialog>());
+    r.add(QStringLiteral("Tfrmcoutpkb"), windowOf<DayListsDialog>());
 }
 
 } // namespace rv
