@@ -1,5 +1,6 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "scheduling/cancellessonsdialog.h"
 #include "scheduling/carbookingsdialog.h"
 #include "scheduling/carsdialog.h"
 #include "scheduling/coachesdialog.h"
@@ -19,6 +20,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmyyxyxx"), windowOf<CarBookingsDialog>());
     r.add(QStringLiteral("Tfrmapk"), windowOf<SchedulingDialog>());
     r.add(QStringLiteral("Tfrmcoutpkb"), windowOf<DayListsDialog>());
+    r.add(QStringLiteral("Tfrmqxyy"), windowOf<CancelLessonsDialog>());
 }
 
 } // namespace rv
