@@ -8,6 +8,7 @@
 #include "scheduling/dutycoachesdialog.h"
 #include "scheduling/groundsdialog.h"
 #include "scheduling/schedulingdialog.h"
+#include "scheduling/substitutecoachdialog.h"
 
 namespace rv {
 
@@ -21,6 +22,7 @@ void registerSchedulingWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmapk"), windowOf<SchedulingDialog>());
     r.add(QStringLiteral("Tfrmcoutpkb"), windowOf<DayListsDialog>());
     r.add(QStringLiteral("Tfrmqxyy"), windowOf<CancelLessonsDialog>());
+    r.add(QStringLiteral("Tfrmjltb"), windowOf<SubstituteCoachDialog>());
 }
 
 } // namespace rv
