@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/dates.h"
 #include "platform/prompter.h"
+#include "scheduling/choicegroup.h"
 #include "scheduling/writetogether.h"
 #include "students/picker.h"
 #include "widgets/windowutil.h"
@@ -137,10 +138,8 @@ void CancelLessonsDialog::showRecordsOfCurrentStudent()
     if (id.isNull() || id.toString().isEmpty())
         return;
     lsbyyjl->clear();
-    for (const LessonRecord& r : lessonRecordsFrom(id.toLongLong(), today().addDays(-15))) {
-        auto* item = new QListWidgetItem(r.day + QStringLiteral("预约了") + r.coach, lsbyyjl);
-        item->setData(Qt::UserRole, r.id);
-    }
+    for (const LessonRecord& r : lessonRecordsFrom(id.toLongLong(), today().addDays(-15)))
+        addEntry(lsbyyjl, r.day + QStringLiteral("预约了") + r.coach, r.id);
 }
 
 void CancelLessonsDialog::cancelSelected()

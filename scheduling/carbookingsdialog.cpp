@@ -104,9 +104,7 @@ CarBookingsDialog::CarBookingsDialog(QWidget* parent) : QDialog(parent)
     rgbsjdItems = makeChoiceGroup(rgbsjd,
                                   {{codes::kWeekdays, QStringLiteral("周一至周五")}, {codes::kWeekend, QStringLiteral("周六至周日")}},
                                   2, 0);
-    dtpsjfz = named(new QDateEdit(this), "dtpsjfz");
-    dtpsjfz->setCalendarPopup(true);
-    dtpsjfz->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpsjfz = makeDatePicker(this, "dtpsjfz");
 
     aqxueyuan = new QSqlQueryModel(this);
     dbgrdxy = makeListGrid(this, aqxueyuan, "dbgrdxy", QStringLiteral("查找结果"));

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
@@ -91,6 +92,26 @@ QStringList readTexts(const QString& pattern)
     for (int r = 0; r < n && q.seek(r); ++r)
         out << q.str(0);
     return out;
+}
+
+QListWidgetItem* addEntry(QListWidget* list, const QString& text, const QVariant& data, bool tickable)
+{
+    auto* item = new QListWidgetItem(text, list);
+    item->setData(Qt::UserRole, data);
+    if (tickable) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    return item;
+}
+
+QDateEdit* makeDatePicker(QWidget* parent, const char* objectName)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(objectName));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
 }
 
 void tickAll(QListWidget* list, bool ticked)

@@ -1,5 +1,5 @@
 #pragma once
-// The radio groups and tick lists of the scheduling windows.
+// The radio groups, lists and date pickers of the scheduling windows.
 //
 // A radio group is a titled box whose buttons stand in a grid of `columns`
 // columns; each button keeps its code (a stage's bh, a period's 时段类型) as
@@ -9,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
+
 class QButtonGroup;
+class QDateEdit;
 class QGroupBox;
 class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 namespace rv {
@@ -38,6 +42,13 @@ QList<ChoiceItem> readStages(const QString& condition);
 // The texts of a query's first column, in order (empty on failure, which the
 // runner reports).
 QStringList readTexts(const QString& pattern);
+
+// Appends an entry showing `text` and keeping `data` as its item data
+// (Qt::UserRole); a tickable one starts unticked.
+QListWidgetItem* addEntry(QListWidget* list, const QString& text, const QVariant& data, bool tickable = false);
+
+// A date picker with a calendar, showing "yyyy-mm-dd".
+QDateEdit* makeDatePicker(QWidget* parent, const char* objectName);
 
 // Tick lists (QListWidget with check boxes).
 // Ticks or unticks every item.

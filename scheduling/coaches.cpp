@@ -24,6 +24,17 @@ bool nameTaken(const QString& name, qint64 exceptId)
     return runSqlFormat(q, QStringLiteral("select id from 教练信息表 where 姓名='%s' and id<>%d"), {name, exceptId}, true,
                         true) > 0;
 }
+// The coach's name as stored, read inside the transaction of `w`; false (with
+// the outcome) when the coach is gone or the select failed.
+bool storedName(WriteBatch& w, qint64 id, QString* name, CoachWrite* outcome)
+{
+    if (w.select(QStringLiteral("select 姓名 from 教练信息表 where id=%d"), {id}) <= 0) {
+        *outcome = w.failed() ? CoachWrite::Failed : CoachWrite::Missing;
+        return false;
+    }
+    *name = w.query().str(0);
+    return true;
+}
 } // namespace
 
 CoachWrite addCoach(const CoachFields& c)
@@ -51,11 +62,9 @@ CoachWrite updateCoach(qint64 id, const CoachFields& c)
         return CoachWrite::NameTaken;
     CoachWrite outcome = CoachWrite::Failed;
     writeTogether([&](WriteBatch& w) {
-        if (w.select(QStringLiteral("select 姓名 from 教练信息表 where id=%d"), {id}) <= 0) {
-            outcome = w.failed() ? CoachWrite::Failed : CoachWrite::Missing;
+        QString oldName;
+        if (!storedName(w, id, &oldName, &outcome))
             return false;
-        }
-        const QString oldName = w.query().str(0);
         const int n = w.run(QStringLiteral("update 教练信息表 set 姓名='%s',联系电话='%s',教练车='%s',训练场地='%s' where id=%d "
                                            "and not exists (select 1 from 教练信息表 where 姓名='%s' and id<>%d)"),
                             {c.name, c.phone, c.car, c.ground, id, c.name, id});
@@ -83,11 +92,9 @@ CoachWrite deleteCoach(qint64 id)
 {
     CoachWrite outcome = CoachWrite::Failed;
     writeTogether([&](WriteBatch& w) {
-        if (w.select(QStringLiteral("select 姓名 from 教练信息表 where id=%d"), {id}) <= 0) {
-            outcome = w.failed() ? CoachWrite::Failed : CoachWrite::Missing;
+        QString name;
+        if (!storedName(w, id, &name, &outcome))
             return false;
-        }
-        const QString name = w.query().str(0);
         w.run(QStringLiteral("delete from 教练信息表 where id=%d"), {id});
         // His duty goes with him (unless an older database holds another
         // coach of the same name, who keeps it).

@@ -1,13 +1,13 @@
 #include "scheduling/coachesdialog.h"
 
 #include "platform/prompter.h"
-#include "scheduling/coaches.h"
+#include "scheduling/coachentry.h"
 #include "scheduling/editcoachdialog.h"
 #include "widgets/tablegrid.h"
 #include "widgets/windowutil.h"
 
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -24,17 +24,11 @@ CoachesDialog::CoachesDialog(QWidget* parent) : QDialog(parent)
     DBGrid1->setSelect(QStringLiteral("select id, 姓名,教练车,联系电话,训练场地 from 教练信息表 where 1=1 order by id"));
     DBGrid1->setAccessibleName(QStringLiteral("教练"));
 
-    edtxm = named(new QLineEdit(this), "edtxm");
-    edtxm->setMaxLength(10);
-    cmbjlc = named(new QComboBox(this), "cmbjlc");
-    cmbjlc->setEditable(true);
-    cmbjlc->lineEdit()->setMaxLength(12);
-    cmbjlc->setInsertPolicy(QComboBox::NoInsert);
-    edtlxdh = named(new QLineEdit(this), "edtlxdh");
-    edtlxdh->setMaxLength(15);
-    edtxlcd1 = named(new QComboBox(this), "edtxlcd1");
-    edtxlcd1->setEditable(true);
-    edtxlcd1->setInsertPolicy(QComboBox::NoInsert);
+    entry_ = std::make_unique<CoachEntry>(this, 2);
+    edtxm = entry_->edtxm;
+    cmbjlc = entry_->cmbjlc;
+    edtlxdh = entry_->edtlxdh;
+    edtxlcd1 = entry_->edtxlcd1;
 
     btnadd = named(new QPushButton(QStringLiteral("添加"), this), "btnadd");
     Button1 = named(new QPushButton(QStringLiteral("修改"), this), "Button1");
@@ -43,17 +37,6 @@ CoachesDialog::CoachesDialog(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {btnadd, Button1, btndele})
         b->setAutoDefault(false);
 
-    auto* entry = new QGridLayout;
-    entry->addWidget(labelFor(QStringLiteral("姓  名"), edtxm, this), 0, 0);
-    entry->addWidget(edtxm, 0, 1);
-    entry->addWidget(labelFor(QStringLiteral("教练车"), cmbjlc, this), 0, 2);
-    entry->addWidget(cmbjlc, 0, 3);
-    entry->addWidget(labelFor(QStringLiteral("联系电话"), edtlxdh, this), 1, 0);
-    entry->addWidget(edtlxdh, 1, 1);
-    entry->addWidget(labelFor(QStringLiteral("训练场地"), edtxlcd1, this), 1, 2);
-    entry->addWidget(edtxlcd1, 1, 3);
-    entry->setColumnStretch(1, 1);
-    entry->setColumnStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnadd);
@@ -61,7 +44,7 @@ CoachesDialog::CoachesDialog(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btndele);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
-    layout->addLayout(entry);
+    layout->addLayout(entry_->layout());
     layout->addLayout(buttons);
     resize(620, 440);
 
@@ -70,6 +53,8 @@ CoachesDialog::CoachesDialog(QWidget* parent) : QDialog(parent)
     connect(btndele, &QPushButton::clicked, this, &CoachesDialog::deleteCurrentCoach);
 }
 
+CoachesDialog::~CoachesDialog() = default;
+
 void CoachesDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -77,28 +62,16 @@ void CoachesDialog::showEvent(QShowEvent* event)
         return;
     DBGrid1->reload();
     DBGrid1->setColumnHidden(0, true);
-    cmbjlc->clear();
-    cmbjlc->addItems(carPlates());
-    cmbjlc->setCurrentIndex(-1);
-    edtxlcd1->clear();
-    edtxlcd1->addItems(groundNames());
-    edtxlcd1->setCurrentIndex(-1);
+    entry_->offerChoices();
 }
 
 void CoachesDialog::addCoachFromEntry()
 {
-    const CoachFields c{edtxm->text().trimmed(), cmbjlc->currentText().trimmed(), edtlxdh->text().trimmed(),
-                        edtxlcd1->currentText().trimmed()};
-    if (const QString problem = coachEntryProblem(c); !problem.isEmpty()) {
-        prompter().message(problem, QStringLiteral("提示"), Icon::Information);
-        (c.name.isEmpty() ? edtxm : edtlxdh)->setFocus();
+    if (entry_->refuseIncomplete())
         return;
-    }
-    const CoachWrite w = addCoach(c);
+    const CoachWrite w = addCoach(entry_->fields());
     if (w == CoachWrite::NameTaken) {
-        prompter().message(coachExistsText(), QStringLiteral("提示"), Icon::Information);
-        edtxm->setFocus();
-        edtxm->selectAll();
+        entry_->refuseTakenName();
         return;
     }
     if (w != CoachWrite::Done)

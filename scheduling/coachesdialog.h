@@ -2,6 +2,7 @@
 // 教练信息: the list of coaches with an entry line to add one, the editor of
 // the current coach, and deleting.
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -9,12 +10,14 @@ class QPushButton;
 
 namespace rv {
 
+class CoachEntry;
 class TableGrid;
 
 class CoachesDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CoachesDialog(QWidget* parent = nullptr);
+    ~CoachesDialog() override;
 
     TableGrid* DBGrid1;
     QLineEdit* edtxm;
@@ -32,6 +35,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<CoachEntry> entry_;
 };
 
 } // namespace rv

@@ -40,9 +40,7 @@ DayListsDialog::DayListsDialog(QWidget* parent) : QDialog(parent)
     spbqx->setText(QStringLiteral("全选"));
     spbqx->setToolTip(QStringLiteral("全选"));
     spbqx->setCheckable(true);
-    dtpqsrq = named(new QDateEdit(this), "dtpqsrq");
-    dtpqsrq->setCalendarPopup(true);
-    dtpqsrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpqsrq = makeDatePicker(this, "dtpqsrq");
     rgpjd = named(new QGroupBox(QStringLiteral("进度"), this), "rgpjd");
     rgpjdItems = makeChoiceGroup(rgpjd,
                                  {{codes::kStageStakes, QStringLiteral("科二桩杆")}, {codes::kStageCourse, QStringLiteral("科二项目路")},
@@ -84,12 +82,8 @@ void DayListsDialog::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     cklsbzqjl->clear();
-    for (const QString& name : coachNames()) {
-        auto* item = new QListWidgetItem(name, cklsbzqjl);
-        item->setData(Qt::UserRole, name);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    for (const QString& name : coachNames())
+        addEntry(cklsbzqjl, name, name, true);
     dtpqsrq->setDate(today());
     school_ = db().param(QStringLiteral("10")).trimmed();
 }

@@ -74,10 +74,8 @@ namespace {
 void fillNames(QListWidget* list, const QStringList& names)
 {
     list->clear();
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name, list);
-        item->setData(Qt::UserRole, name);
-    }
+    for (const QString& name : names)
+        addEntry(list, name, name);
 }
 
 // Moves the item to the end of the other list.

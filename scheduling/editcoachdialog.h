@@ -1,6 +1,7 @@
 #pragma once
 // 修改教练信息: the editor of one coach, opened from 教练信息 with the coach's id.
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
@@ -8,10 +9,13 @@ class QPushButton;
 
 namespace rv {
 
+class CoachEntry;
+
 class EditCoachDialog : public QDialog {
     Q_OBJECT
 public:
     EditCoachDialog(qint64 coachId, QWidget* parent = nullptr);
+    ~EditCoachDialog() override;
 
     QLineEdit* edtxm;
     QComboBox* cmbjlc;
@@ -29,6 +33,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<CoachEntry> entry_;
     qint64 id_;
 };
 

@@ -61,9 +61,7 @@ SchedulingDialog::SchedulingDialog(QWidget* parent) : QDialog(parent)
     rdgsdlxItems = makeChoiceGroup(rdgsdlx,
                                    {{codes::kWeekdays, QStringLiteral("周一至周五")}, {codes::kWeekend, QStringLiteral("周六至周日")}},
                                    2, 0);
-    dtpsjf = named(new QDateEdit(this), "dtpsjf");
-    dtpsjf->setCalendarPopup(true);
-    dtpsjf->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpsjf = makeDatePicker(this, "dtpsjf");
 
     cklsbxy = named(new QListWidget(this), "cklsbxy");
     cklsbjl = named(new QListWidget(this), "cklsbjl");
@@ -188,19 +186,11 @@ void SchedulingDialog::loadLists()
     cklsbjl->clear();
     const std::vector<BookedStudent> students =
         bookedStudents(stage, chosenCode(rdgsdlxItems), dateText(dtpsjf->date()));
-    for (const BookedStudent& s : students) {
-        auto* item = new QListWidgetItem(s.name, cklsbxy);
-        item->setData(Qt::UserRole, s.id);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    for (const BookedStudent& s : students)
+        addEntry(cklsbxy, s.name, s.id, true);
     stcrs->setText(QString::number(students.size()));
     for (const DutyCoach& c : dutyCoachesWithCars(stage)) {
-        auto* item = new QListWidgetItem(c.name + QLatin1Char('-') + c.car, cklsbjl);
-        item->setData(Qt::UserRole, c.name);
-        item->setData(kCarRole, c.car);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        addEntry(cklsbjl, c.name + QLatin1Char('-') + c.car, c.name, true)->setData(kCarRole, c.car);
     }
     showTickedCount();
     markDaysWithLessons();

@@ -57,9 +57,7 @@ SubstituteCoachDialog::SubstituteCoachDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmjltb"));
     setWindowTitle(QStringLiteral("教练替班"));
 
-    dtpzqrq = named(new QDateEdit(this), "dtpzqrq");
-    dtpzqrq->setCalendarPopup(true);
-    dtpzqrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpzqrq = makeDatePicker(this, "dtpzqrq");
     cmbqueqin = named(new QComboBox(this), "cmbqueqin");
     cmbtiban = named(new QComboBox(this), "cmbtiban");
     for (QComboBox* c : {cmbqueqin, cmbtiban}) {

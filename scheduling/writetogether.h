@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rv {
 
@@ -58,6 +59,8 @@ private:
     QString pattern_;
     QString preparedSql_;
     std::unique_ptr<QSqlQuery> query_;
+    bool directBinding_ = false;
+    std::vector<int> types_;   // the argument types the statement was prepared with
     QString error_;
 };
 
