@@ -1,196 +1,332 @@
-// The scheduling-side queries on the large generated database (SQLite): the
-// use of one car over a year, one coach's pass rates over a year, the
-// deadline and banned lists (goals: each under 300 ms), one day's untold
-// lessons of the practice notice (about 500; goal under 100 ms), and an
-// intake of 1,000 students dealt over the coaches and written (goal under
-// 0.5 s).
+// Scheduling on the large generated database: loading the lists of the
+// scheduling window, the scheduling run (25 duty coaches x 20 students x 31
+// days: 15,500 rows in each of 排课记录 and 课程表, first statement to commit)
+// beside a baseline that inserts the same rows through one prepared statement
+// per table in one transaction, on SQLite and (when RAVADAZA_TEST_PG names a
+// server) PostgreSQL, and writing the day lists of 25 coaches.
 #include "bench/support/generator.h"
-#include "data/clock.h"
 #include "data/database.h"
+#include "data/dates.h"
 #include "data/newdb.h"
+#include "data/operator.h"
 #include "platform/home.h"
 #include "platform/osservices.h"
 #include "platform/quietprompter.h"
-#include "scheduling/bannedstudentsdialog.h"
-#include "scheduling/carusagedialog.h"
-#include "scheduling/coachgroups.h"
-#include "scheduling/coachpassratedialog.h"
-#include "scheduling/deadlinestudentsdialog.h"
-#include "scheduling/practicenoticedialog.h"
+#include "scheduling/choicegroup.h"
+#include "scheduling/daylistsdialog.h"
+#include "scheduling/schedulingdialog.h"
+#include "scheduling/schedulingrun.h"
 
-#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QDateEdit>
-#include <QPlainTextEdit>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// The data module open on a database file, in a temporary home folder, with
-// a prompter that shows nothing.
-struct Session {
-    QTemporaryDir home;
+constexpr int kCoaches = 25;
+constexpr int kPerCoach = 20;
+constexpr int kDays = 31;
+const QString kStage = QStringLiteral("3");
+// The run's days lie in a month of their own, so each iteration's rows are
+// easy to take away again.
+const QString kFirstDay = QStringLiteral("2099-01-01");
+const QString kLastDay = QStringLiteral("2099-01-31");
+const QString kListDay = QStringLiteral("2099-01-05");
+
+// The large database of one engine, the data module open on it, and the
+// rows the run needs: 25 duty coaches of stage 3 and 500 booked students.
+struct Setup {
+    rv::Engine engine = rv::Engine::Sqlite;
+    QTemporaryDir dir;
     rv::QuietPrompter prompter;
     std::unique_ptr<rv::Database> dm;
+    std::optional<rv::ConnectionSettings> server;
+    QString pgName;
+    std::vector<rv::DutyCoach> coaches;
+    std::vector<qint64> students;
+    rv::LessonPlan plan;
 
-    explicit Session(const QString& file)
+    bool open(rv::Engine e, QString* error)
     {
-        rv::setHomeDir(home.path());
-        rv::setSettingsFile(home.path() + QStringLiteral("/ravadaza.conf"));
+        engine = e;
+        rv::setHomeDir(dir.path());
+        rv::setSettingsFile(dir.path() + QStringLiteral("/ravadaza.conf"));
         rv::installPrompter(&prompter);
+        if (e == rv::Engine::Sqlite) {
+            const QString cached = rvbench::cachedBenchDatabase(rvbench::DataSize::full(), error);
+            if (cached.isEmpty() || !QFile::copy(cached, rv::defaultDatabaseFile()))
+                return false;
+            rv::saveConnection(rv::embeddedConnection());
+        } else if (!createServerDatabase(error)) {
+            return false;
+        }
         dm = std::make_unique<rv::Database>();
-        rv::ConnectionSettings c;
-        c.engine = rv::Engine::Sqlite;
-        c.file = file;
-        QString error;
-        if (!dm->connectTo(c, &error))
-            qFatal("cannot open %s: %s", qPrintable(file), qPrintable(error));
+        dm->open();
+        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
+        return dm->isOpen() && prepareRows(error);
     }
-    ~Session()
+
+    bool createServerDatabase(QString* error)
     {
-        dm.reset();
-        rv::installPrompter(nullptr);
+        server = rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
+        if (!server) {
+            *error = QStringLiteral("no PostgreSQL server (set RAVADAZA_TEST_PG)");
+            return false;
+        }
+        pgName = QStringLiteral("rvbench_sched_%1").arg(QCoreApplication::applicationPid());
+        if (!adminExec(QStringLiteral("drop database if exists ") + pgName)
+            || !adminExec(QStringLiteral("create database ") + pgName + QStringLiteral(" encoding 'UTF8' template template0")))
+            return false;
+        rv::ConnectionSettings c = *server;
+        c.database = pgName;
+        bool ok = false;
+        {
+            QSqlDatabase db;
+            rv::NewDatabase info;
+            info.schoolName = QStringLiteral("基准测试驾校");
+            info.adminLogin = QStringLiteral("admin");
+            info.adminPassword = QStringLiteral("bench-only-password");
+            ok = rv::openDatabase(db, c, QStringLiteral("bench_fill"), error) && rv::createSchema(db, rv::Engine::Postgres, info, error)
+                 && rvbench::fillDatabase(db, rvbench::DataSize::full(), error);
+            if (ok)
+                QSqlQuery(db).exec(QStringLiteral("analyze"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
+        if (ok)
+            rv::saveConnection(c);
+        return ok;
     }
-    QString first(const QString& sql)
+
+    bool exec(const QString& sql, const QVariantList& binds = {})
     {
         QSqlQuery q(dm->connection());
-        return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
+        q.prepare(sql);
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return false;
+        }
+        return true;
+    }
+
+    bool prepareRows(QString* error)
+    {
+        for (int c = 1; c <= kCoaches; ++c) {
+            const QString name = QStringLiteral("基准教练%1").arg(c, 2, 10, QLatin1Char('0'));
+            const QString car = QStringLiteral("湘B%1学").arg(c, 4, 10, QLatin1Char('0'));
+            if (!exec(QStringLiteral("insert into 教练信息表(姓名,教练车,联系电话,训练场地) values(?,?,?,?)"),
+                      {name, car, QStringLiteral("13900000000"), QStringLiteral("一号场")})
+                || !exec(QStringLiteral("insert into 执勤教练信息表(教练姓名,进度状态) values(?,?)"), {name, kStage}))
+                return false;
+            coaches.push_back({name, car});
+        }
+        QSqlQuery q(dm->connection());
+        q.exec(QStringLiteral("select id from 学员信息表 order by id limit %1").arg(kCoaches * kPerCoach));
+        while (q.next())
+            students.push_back(q.value(0).toLongLong());
+        q = QSqlQuery();
+        QStringList days;
+        for (int d = 1; d <= kDays; ++d)
+            days << rv::dayText(2099, 1, d);
+        plan = rv::assignLessons(students, coaches, kPerCoach, days);
+        if (plan.lessons.size() != size_t(kCoaches * kPerCoach * kDays)) {
+            *error = QStringLiteral("the plan has %1 lessons").arg(plan.lessons.size());
+            return false;
+        }
+        return restore();
+    }
+
+    // Takes the run's lessons away and books its students again.
+    bool restore()
+    {
+        return dm->inTransaction([&] {
+            bool ok = exec(QStringLiteral("delete from 排课记录 where 预约日期 between ? and ?"), {kFirstDay, kLastDay})
+                      && exec(QStringLiteral("delete from 课程表 where 训练日期 between ? and ?"), {kFirstDay, kLastDay});
+            QSqlQuery del(dm->connection()), ins(dm->connection());
+            del.prepare(QStringLiteral("delete from 预约学员信息表 where 学员=?"));
+            ins.prepare(QStringLiteral("insert into 预约学员信息表(学员,记录日期,进度状态,时段类型,时间阀) values(?,?,?,?,?)"));
+            for (qint64 s : students) {
+                del.addBindValue(s);
+                ins.addBindValue(s);
+                ins.addBindValue(rv::todayText());
+                ins.addBindValue(kStage);
+                ins.addBindValue(QStringLiteral("0"));
+                ins.addBindValue(rv::todayText());
+                ok = ok && del.exec() && ins.exec();
+            }
+            return ok;
+        });
+    }
+
+    bool adminExec(const QString& sql)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase a;
+            QString error;
+            if (rv::openDatabase(a, *server, QStringLiteral("bench_admin"), &error))
+                ok = QSqlQuery(a).exec(sql);
+            a.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+        return ok;
+    }
+
+    ~Setup()
+    {
+        dm.reset();
+        if (!pgName.isEmpty())
+            adminExec(QStringLiteral("drop database if exists ") + pgName + QStringLiteral(" with (force)"));
+        rv::installPrompter(nullptr);
     }
 };
 
-// The large database: 100,000 students, 1,000,000 lessons, 200,000 sittings.
-QString bigDatabase(benchmark::State& state)
-{
-    QString error;
-    const QString file = rvbench::cachedBenchDatabase(rvbench::DataSize::ofStudents(100000), &error);
-    if (file.isEmpty())
-        state.SkipWithError(error.toStdString().c_str());
-    return file;
-}
+// One data module at a time: the set-up of the engine a benchmark needs.
+std::unique_ptr<Setup> g_setup;
 
-void BM_CarUsageOneYear(benchmark::State& state)
+Setup* setupFor(rv::Engine engine, benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
-        return;
-    Session s(file);
-    const QString car = s.first(QStringLiteral("select 车辆编号 from 车辆信息表 order by id"));
-    QStringList lines;
-    for (auto _ : state) {
-        lines = rv::carUsageLines(car, rv::today().addYears(-1), rv::today());
-        benchmark::DoNotOptimize(lines.size());
+    if (!g_setup || g_setup->engine != engine) {
+        g_setup.reset();
+        auto s = std::make_unique<Setup>();
+        QString error;
+        if (!s->open(engine, &error)) {
+            state.SkipWithError(error.isEmpty() ? "cannot set the database up" : qPrintable(error));
+            return nullptr;
+        }
+        static const bool cleanUpAtTheEnd = [] {
+            qAddPostRoutine([] { g_setup.reset(); });   // the data module goes before the application
+            return true;
+        }();
+        (void)cleanUpAtTheEnd;
+        g_setup = std::move(s);
     }
-    state.counters["sessions"] = double(lines.size() - 1);
+    return g_setup.get();
 }
-BENCHMARK(BM_CarUsageOneYear)->Unit(benchmark::kMillisecond);
 
-// "计算" of the pass-rate window: the range check and the six counts.
-void BM_CoachPassRateOneYear(benchmark::State& state)
+// Choosing stage 3 in the scheduling window: the booked students, the duty
+// coaches with their cars, the days of this month that have lessons.
+void BM_SchedulingLists_SQLite(benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Setup* s = setupFor(rv::Engine::Sqlite, state);
+    if (!s)
         return;
-    Session s(file);
-    rv::CoachPassRateDialog w;
+    rv::SchedulingDialog w;
     w.show();
-    w.dtpqzrq->setDate(rv::today().addYears(-1));
-    w.dtpjzrq->setDate(rv::today());
-    w.cmbjl->setEditText(s.first(QStringLiteral("select 姓名 from 教练信息表 order by id")));
+    rv::chooseCode(w.RadioGroup2Items, kStage);
     for (auto _ : state)
-        w.calculate();
-    state.counters["sittings"] = w.mzonghe->toPlainText().section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("："), 1).toDouble();
+        w.loadLists();
+    state.counters["students"] = w.cklsbxy->count();
+    state.counters["coaches"] = w.cklsbjl->count();
 }
-BENCHMARK(BM_CoachPassRateOneYear)->Unit(benchmark::kMillisecond);
 
-// A click in the deadline window's periods: arg 0 ordinary students (six
-// months), arg 1 special cases of the kind 外地人员.
-void BM_DeadlineList(benchmark::State& state)
+// Writing the run's rows in one of two ways, repeated; the rows are taken
+// away again between the measurements.
+void measureWriting(benchmark::State& state, rv::Engine engine, const std::function<bool(Setup&)>& write)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Setup* s = setupFor(engine, state);
+    if (!s)
         return;
-    Session s(file);
-    rv::DeadlineStudentsDialog w;
-    if (state.range(0) == 1) {
-        w.rgbxylxItems->button(1)->setChecked(true);
-        w.RadioGroup3Items->button(1)->setChecked(true);
-    }
-    for (auto _ : state)
-        w.loadList(0);
-    state.counters["rows"] = double(w.aqxueyuan->rowCount());
-}
-BENCHMARK(BM_DeadlineList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_BannedList(benchmark::State& state)
-{
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
-        return;
-    Session s(file);
-    rv::BannedStudentsDialog w;
-    for (auto _ : state)
-        w.loadList();
-    state.counters["rows"] = double(w.aqxueyuan->rowCount());
-}
-BENCHMARK(BM_BannedList)->Unit(benchmark::kMillisecond);
-
-// "查找" of the practice notice on the day with the most untold lessons.
-void BM_PracticeNoticeDay(benchmark::State& state)
-{
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
-        return;
-    Session s(file);
-    const QDate day = QDate::fromString(
-        s.first(QStringLiteral("select 预约日期 from 排课记录 where 约车短信标示='0' group by 预约日期 "
-                               "order by count(*) desc, 预约日期 limit 1")),
-        QStringLiteral("yyyy-MM-dd"));
-    rv::PracticeNoticeDialog w;
-    w.DateTimePicker1->setDate(day);
-    for (auto _ : state)
-        w.search();
-    state.counters["rows"] = double(w.aqxueyuan->rowCount());
-}
-BENCHMARK(BM_PracticeNoticeDay)->Unit(benchmark::kMillisecond);
-
-// 1,000 students dealt over 12 coaches: the age check, the scratch table in
-// one transaction, twelve group files.
-void BM_AssignThousandStudents(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/assign.mdb");
-    rv::NewDatabase info;
-    info.schoolName = QStringLiteral("禾木桥驾校");
-    info.adminLogin = QStringLiteral("admin");
-    info.adminPassword = QStringLiteral("bench pw 1");
-    QString error;
-    if (!rv::createDatabaseFile(file, info, &error)) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
-    Session s(file);
-    rvbench::NameGenerator names(11);
-    QList<rv::IntakeEntry> students;
-    for (int i = 0; i < 1000; ++i)
-        students << rv::IntakeEntry{names.next(), QString::number(16 + i % 40), QString::number(i % 2),
-                                    QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
-                                    QStringLiteral("43010419900315%1").arg(i, 4, 10, QLatin1Char('0')),
-                                    QStringLiteral("2026-03-01")};
-    rv::GroupRunResult r;
     for (auto _ : state) {
-        r = rv::assignToCoachGroups(students, 12);
-        if (!r.ok)
-            state.SkipWithError(r.message.toStdString().c_str());
+        if (!write(*s)) {
+            state.SkipWithError("the rows were not written");
+            break;
+        }
+        state.PauseTiming();
+        s->restore();
+        state.ResumeTiming();
     }
-    state.counters["leftOut"] = r.groups.leftOut;
+    state.counters["rows_per_table"] = double(s->plan.lessons.size());
 }
-BENCHMARK(BM_AssignThousandStudents)->Unit(benchmark::kMillisecond);
+
+// The run's writing, from its first statement to the commit.
+bool writeAsTheRun(Setup& s)
+{
+    const std::vector<qint64> served(s.students.begin(), s.students.begin() + s.plan.served);
+    return rv::writeLessons(kStage, false, s.plan, served);
+}
+
+// The same rows through one prepared insert per table in one transaction.
+bool writeAsTheBaseline(Setup& s)
+{
+    return s.dm->inTransaction([&] {
+        QSqlQuery records(s.dm->connection()), timetable(s.dm->connection());
+        records.prepare(QStringLiteral("insert into 排课记录(教练,预约日期,学员,进度状态,教练车) values(?,?,?,?,?)"));
+        timetable.prepare(QStringLiteral("insert into 课程表(教练,训练日期,学员,进度状态,教练车) values(?,?,?,?,?)"));
+        for (const rv::PlannedLesson& l : s.plan.lessons) {
+            for (QSqlQuery* q : {&records, &timetable}) {
+                q->bindValue(0, l.coach);
+                q->bindValue(1, l.day);
+                q->bindValue(2, l.student);
+                q->bindValue(3, kStage);
+                q->bindValue(4, l.car);
+                if (!q->exec())
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+void BM_SchedulingRun_SQLite(benchmark::State& state) { measureWriting(state, rv::Engine::Sqlite, writeAsTheRun); }
+void BM_SchedulingRunBaseline_SQLite(benchmark::State& state) { measureWriting(state, rv::Engine::Sqlite, writeAsTheBaseline); }
+void BM_SchedulingRun_PostgreSQL(benchmark::State& state) { measureWriting(state, rv::Engine::Postgres, writeAsTheRun); }
+void BM_SchedulingRunBaseline_PostgreSQL(benchmark::State& state)
+{
+    measureWriting(state, rv::Engine::Postgres, writeAsTheBaseline);
+}
+// 输出课程表 for 25 coaches with 20 students each: reading their lessons and
+// writing 25 .xls files.
+void BM_DayLists25Coaches_SQLite(benchmark::State& state)
+{
+    Setup* s = setupFor(rv::Engine::Sqlite, state);
+    if (!s)
+        return;
+    rv::LessonPlan day = s->plan;
+    std::erase_if(day.lessons, [](const rv::PlannedLesson& l) { return l.day != kListDay; });
+    day.days = {kListDay};
+    if (!rv::writeLessons(kStage, false, day, {})) {
+        state.SkipWithError("the lessons were not written");
+        return;
+    }
+    {
+        rv::DayListsDialog w;
+        w.show();
+        w.dtpqsrq->setDate(rv::dateFromText(kListDay));
+        rv::chooseCode(w.rgpjdItems, kStage);
+        int ticked = 0;
+        for (int i = 0; i < w.cklsbzqjl->count(); ++i)
+            if (w.cklsbzqjl->item(i)->text().startsWith(QStringLiteral("基准教练"))) {
+                w.cklsbzqjl->item(i)->setCheckState(Qt::Checked);
+                ++ticked;
+            }
+        for (auto _ : state)
+            w.exportDayLists();
+        state.counters["coaches"] = ticked;
+        state.counters["files"] = double(QDir(rv::homePath(QStringLiteral("排课表"))).entryList(QDir::Files).size());
+    }
+    s->restore();
+}
+
+BENCHMARK(BM_SchedulingLists_SQLite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DayLists25Coaches_SQLite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SchedulingRun_SQLite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SchedulingRunBaseline_SQLite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SchedulingRun_PostgreSQL)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SchedulingRunBaseline_PostgreSQL)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -167,7 +167,7 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return columns_.value(section);
+        return titles_.value(columns_.value(section), columns_.value(section));
     return {};
 }
 

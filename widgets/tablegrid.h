@@ -32,6 +32,8 @@ public:
     // The select that fills the grid (a runner pattern); its columns are the grid's.
     void setSelect(const QString& pattern, const SqlArgs& args = {});
     void setEditableColumns(const QStringList& columns);
+    // The heading shown for a column (the column's name when none is given).
+    void setColumnTitle(const QString& column, const QString& title) { titles_.insert(column, title); }
     // Saves pending edits, then reads the rows again. False when the select
     // failed (the runner reported it; the grid is then empty).
     bool reload();
@@ -70,6 +72,7 @@ private:
     SqlArgs args_;
     QStringList columns_;
     QSet<QString> editable_;
+    QHash<QString, QString> titles_;
     std::vector<QVariantList> rows_;
     int pendingRow_ = -1;
     QHash<int, QVariant> pending_;   // column → new value

@@ -1,0 +1,114 @@
+#include "scheduling/writetogether.h"
+
+#include "data/database.h"
+#include "platform/prompter.h"
+
+#include <QSqlError>
+
+namespace rv {
+
+WriteBatch::WriteBatch() : query_(std::make_unique<SqlQuery>(db().connection())) {}
+
+WriteBatch::~WriteBatch() = default;
+
+int WriteBatch::run(const QString& pattern, const SqlArgs& args)
+{
+    if (failed())
+        return 0;
+    const int n = runSqlFormat(*query_, pattern, args, false, false);
+    if (!lastRunError().isEmpty()) {
+        error_ = lastRunError();
+        return 0;
+    }
+    return n;
+}
+
+int WriteBatch::select(const QString& pattern, const SqlArgs& args)
+{
+    if (failed())
+        return -1;
+    const int n = runSqlFormat(*query_, pattern, args, true, false);
+    if (n < 0)
+        error_ = lastRunError();
+    return n;
+}
+
+void WriteBatch::fail(const QString& text)
+{
+    if (!failed())
+        error_ = text;
+}
+
+bool writeTogether(const std::function<bool(WriteBatch&)>& work)
+{
+    WriteBatch batch;
+    const bool committed = db().inTransaction([&] { return work(batch) && !batch.failed(); });
+    batch.query().close();
+    if (batch.failed())
+        prompter().message(batch.error(), QStringLiteral("出错"), Icon::Error);
+    return committed;
+}
+
+RepeatedStatement::RepeatedStatement(const QString& pattern) : pattern_(pattern) {}
+
+RepeatedStatement::~RepeatedStatement() = default;
+
+namespace {
+// Whether the runner bound each argument as it is, one parameter per marker.
+bool bindsArgumentsAsTheyAre(const PreparedStatement& st, const SqlArgs& args)
+{
+    if (st.binds.size() != static_cast<qsizetype>(args.size()))
+        return false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const QVariant& given = args[i].value();
+        const QVariant& bound = st.binds.at(static_cast<qsizetype>(i));
+        if (args[i].isIdent() || given.typeId() != bound.typeId() || given != bound)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool RepeatedStatement::run(const SqlArgs& args)
+{
+    // After the first row the values go straight to the prepared statement
+    // when the pattern binds every argument as it is (each marker a value of
+    // its own, texts for '%s', integers for %d); otherwise the runner works
+    // out the parameters of every row.
+    bool direct = query_ && directBinding_ && args.size() == types_.size();
+    for (size_t i = 0; direct && i < args.size(); ++i)
+        direct = !args[i].isIdent() && args[i].value().typeId() == types_[i];
+    if (direct) {
+        for (size_t i = 0; i < args.size(); ++i)
+            query_->bindValue(static_cast<int>(i), args[i].value());
+    } else {
+        const PreparedStatement st = prepareStatement(pattern_, args);
+        if (!st.error.isEmpty()) {
+            error_ = QStringLiteral("运行Sql语句“%1”时出错：0  %2").arg(st.display, st.error);
+            return false;
+        }
+        if (!query_ || st.sql != preparedSql_) {
+            query_ = std::make_unique<QSqlQuery>(db().connection());
+            if (!query_->prepare(st.sql)) {
+                error_ = sqlErrorText(st.display, query_->lastError());
+                query_.reset();
+                return false;
+            }
+            preparedSql_ = st.sql;
+            directBinding_ = bindsArgumentsAsTheyAre(st, args);
+            types_.clear();
+            for (const SqlArg& a : args)
+                types_.push_back(a.value().typeId());
+        }
+        for (int i = 0; i < st.binds.size(); ++i)
+            query_->bindValue(i, st.binds.at(i));
+    }
+    if (!query_->exec()) {
+        // The statement with its values, as the runner shows a failure.
+        error_ = sqlErrorText(prepareStatement(pattern_, args).display, query_->lastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace rv
