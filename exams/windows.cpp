@@ -1,11 +1,12 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "exams/preexamscoresdialog.h"
 
 namespace rv {
 
 void registerExamsWindows(WindowRegistry& r)
 {
-    (void)r;
+    r.add(QStringLiteral("Tfrmjxyk"), [](QWidget* p, const QString& s) -> QDialog* { return new PreExamScoresDialog(s, p); });
 }
 
 } // namespace rv
