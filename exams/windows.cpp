@@ -1,13 +1,20 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "exams/exambookingrulesdialog.h"
+#include "exams/examsitesdialog.h"
 #include "exams/preexamscoresdialog.h"
 #include "exams/studyhoursdialog.h"
+#include "exams/subjects.h"
 
 namespace rv {
 
 void registerExamsWindows(WindowRegistry& r)
 {
-    r.add(QStringLiteral("Tfrmjxyk"), [](QWidget* p, const QString& s) -> QDialog* { return new PreExamScoresDialog(s, p); });
+    r.add(QStringLiteral("Tfrmksdd"), windowOf<ExamSitesDialog>());
+    r.add(QStringLiteral("Tfrmykgz"), windowOf<ExamBookingRulesDialog>());
+    r.add(QStringLiteral("Tfrmjxyk"), [](QWidget* p, const QString& s) -> QDialog* {
+        return examSubject(s) ? new PreExamScoresDialog(s, p) : nullptr;
+    });
     r.add(QStringLiteral("Tfrmlrxxs"), [](QWidget* p, const QString& s) -> QDialog* { return StudyHoursDialog::forSubject(s, p); });
 }
 
