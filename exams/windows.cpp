@@ -2,6 +2,7 @@
 #include "widgets/windowregistry.h"
 #include "exams/exambookingrulesdialog.h"
 #include "exams/examsitesdialog.h"
+#include "exams/examwaitinglistdialog.h"
 #include "exams/preexamscoresdialog.h"
 #include "exams/studyhoursdialog.h"
 #include "exams/subjects.h"
@@ -15,6 +16,7 @@ void registerExamsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmjxyk"), [](QWidget* p, const QString& s) -> QDialog* {
         return examSubject(s) ? new PreExamScoresDialog(s, p) : nullptr;
     });
+    r.add(QStringLiteral("Tfrmtjykxy"), windowOf<ExamWaitingListDialog>());
     r.add(QStringLiteral("Tfrmlrxxs"), [](QWidget* p, const QString& s) -> QDialog* { return StudyHoursDialog::forSubject(s, p); });
 }
 

@@ -12,6 +12,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTableView>
 
 #include <memory>
@@ -105,6 +109,35 @@ inline QStringList gridRows(QTableView* grid)
         QStringList cells;
         for (int c = 0; c < m->columnCount(); ++c)
             cells << m->index(r, c).data().toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The cells of the first sheet of an .xls file as xlrd (an independent
+// reader) sees them: per row the cells' values joined by "|", a text cell as
+// it is, a number cell prefixed with "#".
+inline QStringList xlsRows(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(RAVADAZA_FIXTURES) + QStringLiteral("/xls_dump.py"), path, QStringLiteral("--values")});
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << "python did not finish";
+        return {};
+    }
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject sheet = QJsonDocument::fromJson(p.readAllStandardOutput())
+                                  .object()[QStringLiteral("sheets")].toArray().at(0).toObject();
+    QStringList out;
+    for (const QJsonValue& row : sheet[QStringLiteral("cells")].toArray()) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray()) {
+            const QJsonObject c = cell.toObject();
+            const int type = c[QStringLiteral("t")].toInt();
+            cells << (type == 2 ? QStringLiteral("#") + QString::number(c[QStringLiteral("v")].toDouble())
+                                : c[QStringLiteral("v")].toString());
+        }
         out << cells.join(QLatin1Char('|'));
     }
     return out;
