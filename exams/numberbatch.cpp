@@ -15,11 +15,11 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-// A savepoint statement on the batch's own query; false when it failed (the
-// runner has shown why).
+// A savepoint statement on the batch's own query; false when it failed
+// (lastRunError() says why).
 bool savepoint(SqlQuery& q, const char* statement)
 {
-    runSql(q, QString::fromLatin1(statement), false, true);
+    runSql(q, QString::fromLatin1(statement), false, false);
     return lastRunError().isEmpty();
 }
 
@@ -52,11 +52,14 @@ BatchOutcome runNumberBatch(const BatchNumbers& numbers, const BatchCommand& com
     Database& d = db();
     SqlQuery lookup(d.connection());
     SqlQuery marks(d.connection());
+    QString broken;   // why the transaction could not go on
     out.committed = d.inTransaction([&] {
         for (int i = 0; i < total; ++i) {
             const QString& n = numbers.numbers.at(i);
-            if (!savepoint(marks, "savepoint rv_batch_row"))
-                return false;   // the transaction itself is broken
+            if (!savepoint(marks, "savepoint rv_batch_row")) {
+                broken = lastRunError();
+                return false;
+            }
             const int found = runSqlFormat(lookup, command.lookup, command.lookupArgs(n), true, false);
             QString problem;
             if (found < 0) {
@@ -76,9 +79,15 @@ BatchOutcome runNumberBatch(const BatchNumbers& numbers, const BatchCommand& com
             lookup.close();
             if (!problem.isEmpty()) {
                 out.problems += problem + QLatin1Char('\n');
-                savepoint(marks, "rollback to savepoint rv_batch_row");
+                if (!savepoint(marks, "rollback to savepoint rv_batch_row")) {
+                    broken = lastRunError();
+                    return false;
+                }
             }
-            savepoint(marks, "release savepoint rv_batch_row");
+            if (!savepoint(marks, "release savepoint rv_batch_row")) {
+                broken = lastRunError();
+                return false;
+            }
             if (progress)
                 progress(i + 1, total);
         }
@@ -86,6 +95,8 @@ BatchOutcome runNumberBatch(const BatchNumbers& numbers, const BatchCommand& com
     });
     lookup.close();
     marks.close();
+    if (!broken.isEmpty())   // told once the transaction is over
+        prompter().message(broken, QStringLiteral("出错"), Icon::Error);
     if (numbers.moreRows)
         out.problems += unreadRowsText() + QLatin1Char('\n');
     if (!out.committed)

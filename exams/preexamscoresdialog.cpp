@@ -33,12 +33,16 @@ bool writePreExam(qint64 id, const QString& subject, const QString& result)
 
 bool recordPreExam(qint64 id, const QString& subject, const QString& result)
 {
-    return db().inTransaction([&] {
+    QString error;
+    const bool committed = db().inTransaction([&] {
         if (writePreExam(id, subject, result))
             return true;
-        prompter().message(lastRunError(), QStringLiteral("出错"), Icon::Error);
+        error = lastRunError();
         return false;
     });
+    if (!error.isEmpty())   // told once the transaction is over
+        prompter().message(error, QStringLiteral("出错"), Icon::Error);
+    return committed;
 }
 
 BatchCommand preExamBatch(const QString& subject)

@@ -1,6 +1,8 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
 #include "exams/exambookingrulesdialog.h"
+#include "exams/examabsenteesdialog.h"
+#include "exams/examresultsdialog.h"
 #include "exams/examsitesdialog.h"
 #include "exams/examwaitinglistdialog.h"
 #include "exams/preexamscoresdialog.h"
@@ -17,6 +19,12 @@ void registerExamsWindows(WindowRegistry& r)
         return examSubject(s) ? new PreExamScoresDialog(s, p) : nullptr;
     });
     r.add(QStringLiteral("Tfrmtjykxy"), windowOf<ExamWaitingListDialog>());
+    r.add(QStringLiteral("Tfrmwckxy"), [](QWidget* p, const QString& s) -> QDialog* {
+        return examSubject(s) ? new ExamAbsenteesDialog(s, p) : nullptr;
+    });
+    r.add(QStringLiteral("Tfrmkscj"), [](QWidget* p, const QString& s) -> QDialog* {
+        return examSubject(s) ? new ExamResultsDialog(s, p) : nullptr;
+    });
     r.add(QStringLiteral("Tfrmlrxxs"), [](QWidget* p, const QString& s) -> QDialog* { return StudyHoursDialog::forSubject(s, p); });
 }
 
