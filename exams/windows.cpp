@@ -1,5 +1,6 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "exams/exambookingcorrectiondialog.h"
 #include "exams/exambookingrulesdialog.h"
 #include "exams/examabsenteesdialog.h"
 #include "exams/examresultsdialog.h"
@@ -25,6 +26,7 @@ void registerExamsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmkscj"), [](QWidget* p, const QString& s) -> QDialog* {
         return examSubject(s) ? new ExamResultsDialog(s, p) : nullptr;
     });
+    r.add(QStringLiteral("Tfrmxzykjl"), windowOf<ExamBookingCorrectionDialog>());
     r.add(QStringLiteral("Tfrmlrxxs"), [](QWidget* p, const QString& s) -> QDialog* { return StudyHoursDialog::forSubject(s, p); });
 }
 
