@@ -65,11 +65,8 @@ int ExamBookingCorrectionDialog::runSearch() { return showFoundRows(DBGrid1, aq,
 void ExamBookingCorrectionDialog::search()
 {
     const PickerSearch s = picker->search();
-    if (s.text.isEmpty()) {
-        prompter().info(s.kind == PickerSearch::Name ? QStringLiteral("请先输入学员的姓名再执行查找")
-                                                     : QStringLiteral("请先输入检索条件再执行查找"));
+    if (searchTextMissing(s))
         return;
-    }
     // The booking record has columns of the same names: the student's are meant.
     searchDate_ = dateText(dtpksrq->date());
     searchPattern_ = QStringLiteral("select distinct a.id,a.姓名,a.身份证号码,a.联系电话,a.技能编号 from 学员信息表 a,约考记录表 b "

@@ -101,8 +101,7 @@ void ExamBookingRulesDialog::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         loadParameters();
-        if (parentWidget())
-            move(parentWidget()->window()->geometry().center() - rect().center());
+        centreOnParentWindow(this);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "exams/examsites.h"
+#include "exams/examwidgets.h"
 #include "platform/prompter.h"
 #include "widgets/windowutil.h"
 
@@ -52,8 +53,7 @@ void ExamSiteEditDialog::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         loadSite();
-        if (parentWidget())
-            move(parentWidget()->window()->geometry().center() - rect().center());
+        centreOnParentWindow(this);
     }
 }
 

@@ -172,11 +172,8 @@ void ExamWaitingListDialog::loadWaitingList()
 void ExamWaitingListDialog::search()
 {
     const PickerSearch s = picker->search();
-    if (s.text.isEmpty()) {
-        prompter().info(s.kind == PickerSearch::Name ? QStringLiteral("请先输入学员的姓名再执行查找")
-                                                     : QStringLiteral("请先输入检索条件再执行查找"));
+    if (searchTextMissing(s))
         return;
-    }
     searched_ = showFoundRows(dbgrdxy, aqxy,
                               QStringLiteral("select id,姓名,学号,联系电话,进度状态,禁考状态 as 被禁学员,倒桩消耗学时,场内消耗学时,"
                                              "场外消耗学时,分校编号 from 学员信息表 where ")

@@ -2,10 +2,13 @@
 
 #include "data/clock.h"
 #include "data/database.h"
+#include "platform/prompter.h"
+#include "students/picker.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -62,6 +65,21 @@ QString stageNameOf(const QString& code)
     if (runSqlFormat(q, QStringLiteral("select statename from 进度状态表 where bh='%s'"), {code}, true, true) <= 0)
         return {};
     return q.str(0);
+}
+
+bool searchTextMissing(const PickerSearch& s)
+{
+    if (!s.text.isEmpty())
+        return false;
+    prompter().info(s.kind == PickerSearch::Name ? QStringLiteral("请先输入学员的姓名再执行查找")
+                                                 : QStringLiteral("请先输入检索条件再执行查找"));
+    return true;
+}
+
+void centreOnParentWindow(QDialog* dialog)
+{
+    if (QWidget* parent = dialog->parentWidget())
+        dialog->move(parent->window()->geometry().center() - dialog->rect().center());
 }
 
 void selectAndFocus(QLineEdit* edit)

@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QDateEdit;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,15 @@ QDateEdit* makeDatePicker(QWidget* parent, const char* name);
 
 // The stage name (进度状态表.statename) of a code; "" when there is none.
 QString stageNameOf(const QString& code);
+
+// Whether the picker's search has nothing to look for; then the message of
+// its kind has been shown ("请先输入学员的姓名再执行查找" for a name,
+// "请先输入检索条件再执行查找" for an identity or phone number).
+struct PickerSearch;
+bool searchTextMissing(const PickerSearch& s);
+
+// Centres a fixed-size dialog on the window of its parent.
+void centreOnParentWindow(QDialog* dialog);
 
 // Selects the whole text of the search edit and gives it the focus (after a
 // refusal or an addition in the waiting list).

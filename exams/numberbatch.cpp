@@ -8,6 +8,11 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <map>
+#include <memory>
 
 namespace rv {
 
@@ -15,15 +20,67 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 
-// A savepoint statement on the batch's own query; false when it failed
-// (lastRunError() says why).
-bool savepoint(SqlQuery& q, const char* statement)
-{
-    runSql(q, QString::fromLatin1(statement), false, false);
-    return lastRunError().isEmpty();
-}
+// The statements of one batch, each prepared on first use and run again with
+// the next row's values (on a server one round trip a statement, not three).
+class BatchStatements {
+public:
+    explicit BatchStatements(const QSqlDatabase& db) : db_(db) {}
+
+    // Runs a pattern with its arguments; false with the runner's text of the
+    // failure in `error`. The query stays on its result until the next run.
+    QSqlQuery* run(const QString& pattern, const SqlArgs& args, QString* error)
+    {
+        const PreparedStatement st = prepareStatement(pattern, args);
+        if (!st.error.isEmpty()) {
+            *error = QStringLiteral("运行Sql语句“%1”时出错：0  %2").arg(st.display, st.error);
+            return nullptr;
+        }
+        std::unique_ptr<QSqlQuery>& q = prepared_[st.sql];
+        if (!q) {
+            q = std::make_unique<QSqlQuery>(db_);
+            q->setForwardOnly(true);
+            if (!q->prepare(st.sql)) {
+                *error = sqlErrorText(st.display, q->lastError());
+                q.reset();
+                return nullptr;
+            }
+        }
+        for (int i = 0; i < st.binds.size(); ++i)
+            q->bindValue(i, st.binds.at(i));
+        if (!q->exec()) {
+            *error = sqlErrorText(st.display, q->lastError());
+            return nullptr;
+        }
+        return q.get();
+    }
+    // A statement without values (the savepoints), run as it stands.
+    bool exec(const QString& sql, QString* error)
+    {
+        QSqlQuery q(db_);
+        if (q.exec(sql))
+            return true;
+        *error = sqlErrorText(sql, q.lastError());
+        return false;
+    }
+    // Drops the prepared statements (before the transaction ends).
+    void clear() { prepared_.clear(); }
+
+private:
+    QSqlDatabase db_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+};
 
 } // namespace
+
+bool runStudentWrites(const StudentWrites& writes, qint64 id, bool showError)
+{
+    for (const StudentStatement& w : writes) {
+        runSqlFormat(*db().mainQuery, w.pattern, w.args(id), false, showError);
+        if (!lastRunError().isEmpty())
+            return false;
+    }
+    return true;
+}
 
 BatchNumbers batchNumbers(const Sheet& sheet, bool upperCase)
 {
@@ -50,51 +107,59 @@ BatchOutcome runNumberBatch(const BatchNumbers& numbers, const BatchCommand& com
     BatchOutcome out;
     const int total = int(numbers.numbers.size());
     Database& d = db();
-    SqlQuery lookup(d.connection());
-    SqlQuery marks(d.connection());
+    BatchStatements statements(d.connection());
+    // A savepoint always stands after the last row kept: a row the database
+    // refuses is rolled back to it and loses only itself (on a server an
+    // error would otherwise abort the rest of the transaction).
+    const QString keepRow = d.engine() == Engine::Postgres
+                                ? QStringLiteral("release savepoint rv_batch_row; savepoint rv_batch_row")
+                                : QString();
+    auto nextRow = [&](QString* error) {
+        if (!keepRow.isEmpty())
+            return statements.exec(keepRow, error);
+        return statements.exec(QStringLiteral("release savepoint rv_batch_row"), error)
+               && statements.exec(QStringLiteral("savepoint rv_batch_row"), error);
+    };
     QString broken;   // why the transaction could not go on
     out.committed = d.inTransaction([&] {
+        if (!statements.exec(QStringLiteral("savepoint rv_batch_row"), &broken))
+            return false;
         for (int i = 0; i < total; ++i) {
             const QString& n = numbers.numbers.at(i);
-            if (!savepoint(marks, "savepoint rv_batch_row")) {
-                broken = lastRunError();
-                return false;
-            }
-            const int found = runSqlFormat(lookup, command.lookup, command.lookupArgs(n), true, false);
             QString problem;
-            if (found < 0) {
-                problem = lastRunError();
-            } else if (found == 0) {
-                problem = command.notFound(n);
-            } else if (found > 1) {
-                problem = command.notUnique(n);
-            } else {
-                const qint64 id = lookup.integer(0);
-                lookup.close();
-                if (command.write(id))
-                    ++out.written;
-                else
-                    problem = lastRunError();
-            }
-            lookup.close();
-            if (!problem.isEmpty()) {
-                out.problems += problem + QLatin1Char('\n');
-                if (!savepoint(marks, "rollback to savepoint rv_batch_row")) {
-                    broken = lastRunError();
-                    return false;
+            qint64 id = 0;
+            int found = 0;
+            if (QSqlQuery* q = statements.run(command.lookup, command.lookupArgs(n), &problem)) {
+                while (found < 2 && q->next()) {
+                    id = q->value(0).toLongLong();
+                    ++found;
                 }
+                q->finish();
+                if (found == 0)
+                    problem = command.notFound(n);
+                else if (found > 1)
+                    problem = command.notUnique(n);
             }
-            if (!savepoint(marks, "release savepoint rv_batch_row")) {
-                broken = lastRunError();
-                return false;
+            for (size_t w = 0; problem.isEmpty() && found == 1 && w < command.writes.size(); ++w) {
+                if (QSqlQuery* q = statements.run(command.writes[w].pattern, command.writes[w].args(id), &problem))
+                    q->finish();
+            }
+            if (problem.isEmpty()) {
+                ++out.written;
+                if (!nextRow(&broken))
+                    return false;
+            } else {
+                out.problems += problem + QLatin1Char('\n');
+                if (!statements.exec(QStringLiteral("rollback to savepoint rv_batch_row"), &broken))
+                    return false;
             }
             if (progress)
                 progress(i + 1, total);
         }
+        statements.clear();
         return true;
     });
-    lookup.close();
-    marks.close();
+    statements.clear();
     if (!broken.isEmpty())   // told once the transaction is over
         prompter().message(broken, QStringLiteral("出错"), Icon::Error);
     if (numbers.moreRows)

@@ -17,6 +17,7 @@
 class QProgressBar;
 
 #include <functional>
+#include <vector>
 
 namespace rv {
 
@@ -34,15 +35,27 @@ struct BatchNumbers {
 };
 BatchNumbers batchNumbers(const Sheet& sheet, bool upperCase);
 
+// One statement of a student's writes: a runner pattern and its arguments
+// for the student's id.
+struct StudentStatement {
+    QString pattern;
+    std::function<SqlArgs(qint64 id)> args;
+};
+using StudentWrites = std::vector<StudentStatement>;
+
+// Runs `writes` for student `id` through the runner, stopping at the first
+// that fails; false then, with lastRunError() saying why (shown when
+// `showError`).
+bool runStudentWrites(const StudentWrites& writes, qint64 id, bool showError);
+
 // What one batch does.
 struct BatchCommand {
     // The select of the students a number stands for ("select id from 学员信息表
     // where ..."), a runner pattern; `lookupArgs(number)` gives its arguments.
     QString lookup;
     std::function<SqlArgs(const QString& number)> lookupArgs;
-    // The writes for a student found once; false when a statement failed
-    // (lastRunError() says why).
-    std::function<bool(qint64 id)> write;
+    // The writes for a student found once.
+    StudentWrites writes;
     // The problem lines of a number no student has / several students have.
     std::function<QString(const QString& number)> notFound;
     std::function<QString(const QString& number)> notUnique;
@@ -57,7 +70,8 @@ struct BatchOutcome {
 // Called after each number with the numbers done and the count.
 using BatchProgress = std::function<void(int done, int total)>;
 
-// Runs the command for every number, in one transaction.
+// Runs the command for every number, in one transaction; each statement is
+// prepared once for the whole batch.
 BatchOutcome runNumberBatch(const BatchNumbers& numbers, const BatchCommand& command,
                             const BatchProgress& progress = {});
 

@@ -20,22 +20,19 @@
 
 namespace rv {
 
-bool writePreExam(qint64 id, const QString& subject, const QString& result)
+StudentWrites preExamWrites(const QString& subject, const QString& result)
 {
-    SqlQuery& q = *db().mainQuery;
-    runSqlFormat(q, QStringLiteral("delete from 预考成绩表 where 学员=%d and 进度状态='%s'"), {id, subject}, false, false);
-    if (!lastRunError().isEmpty())
-        return false;
-    runSqlFormat(q, QStringLiteral("insert into 预考成绩表(学员,进度状态,预考成绩)values(%d,'%s','%s')"),
-                 {id, subject, result}, false, false);
-    return lastRunError().isEmpty();
+    return {{QStringLiteral("delete from 预考成绩表 where 学员=%d and 进度状态='%s'"),
+             [subject](qint64 id) { return SqlArgs{id, subject}; }},
+            {QStringLiteral("insert into 预考成绩表(学员,进度状态,预考成绩)values(%d,'%s','%s')"),
+             [subject, result](qint64 id) { return SqlArgs{id, subject, result}; }}};
 }
 
 bool recordPreExam(qint64 id, const QString& subject, const QString& result)
 {
     QString error;
     const bool committed = db().inTransaction([&] {
-        if (writePreExam(id, subject, result))
+        if (runStudentWrites(preExamWrites(subject, result), id, false))
             return true;
         error = lastRunError();
         return false;
@@ -50,7 +47,7 @@ BatchCommand preExamBatch(const QString& subject)
     BatchCommand c;
     c.lookup = QStringLiteral("select id from 学员信息表 where 身份证号码='%s' and 进度状态='%s'");
     c.lookupArgs = [subject](const QString& n) { return SqlArgs{n, subject}; };
-    c.write = [subject](qint64 id) { return writePreExam(id, subject, codes::kPassed); };
+    c.writes = preExamWrites(subject, codes::kPassed);
     c.notFound = [](const QString& n) {
         return QStringLiteral("没有找到登记身份证号码为") + n + QStringLiteral("的学员，无法执行操作");
     };

@@ -17,12 +17,11 @@ namespace rv {
 
 class StudentPicker;
 
-// Replaces student `id`'s pre-exam result of `subject` ('0' 合格, '1' 不合格):
-// the old row is deleted and the new one inserted, in the caller's
-// transaction. False when a statement failed (lastRunError() says why).
-bool writePreExam(qint64 id, const QString& subject, const QString& result);
-// The same in a transaction of its own; true when committed. A failure is
-// reported by the runner.
+// The writes that replace a student's pre-exam result of `subject` ('0'
+// 合格, '1' 不合格): the old row is deleted and the new one inserted.
+StudentWrites preExamWrites(const QString& subject, const QString& result);
+// Those writes for student `id` in a transaction of their own; true when
+// committed. A refusal is shown after the rollback.
 bool recordPreExam(qint64 id, const QString& subject, const QString& result);
 
 // The batch "批量更新..": every identity number of the workbook whose student

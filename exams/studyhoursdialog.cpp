@@ -19,10 +19,16 @@
 
 namespace rv {
 
-int setStudyHourFlag(qint64 id, const QString& column, int value, bool showError)
+StudentWrites studyHourWrites(const QString& column, int value)
 {
-    const int n = runSqlFormat(*db().mainQuery, QStringLiteral("update 学员信息表 set %s=%d where id=%d"),
-                               {Ident{column}, value, id}, false, showError);
+    return {{QStringLiteral("update 学员信息表 set %s=%d where id=%d"),
+             [column, value](qint64 id) { return SqlArgs{Ident{column}, value, id}; }}};
+}
+
+int setStudyHourFlag(qint64 id, const QString& column, int value)
+{
+    const StudentStatement write = studyHourWrites(column, value).front();
+    const int n = runSqlFormat(*db().mainQuery, write.pattern, write.args(id), false, true);
     return lastRunError().isEmpty() ? n : -1;
 }
 
@@ -31,7 +37,7 @@ BatchCommand studyHourBatch(const QString& column)
     BatchCommand c;
     c.lookup = QStringLiteral("select id from 学员信息表 where 卡号='%s'");
     c.lookupArgs = [](const QString& n) { return SqlArgs{n}; };
-    c.write = [column](qint64 id) { return setStudyHourFlag(id, column, 1, false) >= 0; };
+    c.writes = studyHourWrites(column, 1);
     c.notFound = [](const QString& n) {
         return QStringLiteral("没有找到学时卡号为") + n + QStringLiteral("的学员，无法执行操作");
     };
@@ -104,11 +110,8 @@ int StudyHoursDialog::runSearch() { return showFoundRows(DBGrid1, aq, searchPatt
 void StudyHoursDialog::search()
 {
     const PickerSearch s = picker->search();
-    if (s.text.isEmpty()) {
-        prompter().info(s.kind == PickerSearch::Name ? QStringLiteral("请先输入学员的姓名再执行查找")
-                                                     : QStringLiteral("请先输入检索条件再执行查找"));
+    if (searchTextMissing(s))
         return;
-    }
     searchPattern_ = QStringLiteral("select id,姓名,联系电话,学号,%s from 学员信息表 where ") + s.condition
                      + QStringLiteral(" and 进度状态='%s' order by id");
     searchArgs_ = SqlArgs{Ident{column_}};

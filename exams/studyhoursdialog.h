@@ -17,10 +17,11 @@ namespace rv {
 
 class StudentPicker;
 
-// Writes `value` (0 not met, 1 met) into the study-hour flag `column` of
-// student `id`. The rows changed, −1 when the database refused (reported by
-// the runner unless `showError` is false).
-int setStudyHourFlag(qint64 id, const QString& column, int value, bool showError = true);
+// The write of `value` (0 not met, 1 met) into the study-hour flag `column`.
+StudentWrites studyHourWrites(const QString& column, int value);
+// That write for student `id`. The rows changed, −1 when the database refused
+// (reported by the runner).
+int setStudyHourFlag(qint64 id, const QString& column, int value);
 
 // The batch "批量录入..": every student whose card number is in the workbook
 // gets the flag `column` set, whatever his stage.

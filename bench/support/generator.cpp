@@ -311,6 +311,9 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
     }();
     auto anyStudent = [&] { return firstId + uniform(0, std::max(0, size.students - 1)); };
 
+    if (!fillExamWaitingRows(db, size, error))
+        return false;
+
     // Bookings, lessons, exams, charges.
     return step([&] {
         BulkInsert bookings(db, QStringLiteral("预约学员信息表"),
@@ -416,7 +419,7 @@ bool createBenchDatabase(const QString& file, const DataSize& size, QString* err
 
 QString cachedBenchDatabase(const DataSize& size, QString* error)
 {
-    const QString file = QDir::temp().filePath(QStringLiteral("ravadaza-bench-%1-%2-%3-%4-%5-%6.db")
+    const QString file = QDir::temp().filePath(QStringLiteral("ravadaza-bench-%1-%2-%3-%4-%5-%6-w1.db")
                                                    .arg(size.students).arg(size.lessons).arg(size.examBookings)
                                                    .arg(size.charges).arg(size.bookings).arg(size.seed));
     if (QFileInfo::exists(file))
