@@ -1,11 +1,33 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "exams/exambookingcorrectiondialog.h"
+#include "exams/exambookingrulesdialog.h"
+#include "exams/examabsenteesdialog.h"
+#include "exams/examresultsdialog.h"
+#include "exams/examsitesdialog.h"
+#include "exams/examwaitinglistdialog.h"
+#include "exams/preexamscoresdialog.h"
+#include "exams/studyhoursdialog.h"
+#include "exams/subjects.h"
 
 namespace rv {
 
 void registerExamsWindows(WindowRegistry& r)
 {
-    (void)r;
+    r.add(QStringLiteral("Tfrmksdd"), windowOf<ExamSitesDialog>());
+    r.add(QStringLiteral("Tfrmykgz"), windowOf<ExamBookingRulesDialog>());
+    r.add(QStringLiteral("Tfrmjxyk"), [](QWidget* p, const QString& s) -> QDialog* {
+        return examSubject(s) ? new PreExamScoresDialog(s, p) : nullptr;
+    });
+    r.add(QStringLiteral("Tfrmtjykxy"), windowOf<ExamWaitingListDialog>());
+    r.add(QStringLiteral("Tfrmwckxy"), [](QWidget* p, const QString& s) -> QDialog* {
+        return examSubject(s) ? new ExamAbsenteesDialog(s, p) : nullptr;
+    });
+    r.add(QStringLiteral("Tfrmkscj"), [](QWidget* p, const QString& s) -> QDialog* {
+        return examSubject(s) ? new ExamResultsDialog(s, p) : nullptr;
+    });
+    r.add(QStringLiteral("Tfrmxzykjl"), windowOf<ExamBookingCorrectionDialog>());
+    r.add(QStringLiteral("Tfrmlrxxs"), [](QWidget* p, const QString& s) -> QDialog* { return StudyHoursDialog::forSubject(s, p); });
 }
 
 } // namespace rv

@@ -313,6 +313,9 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
 
     if (!fillLeavingRows(db, size, error))
         return false;
+    if (!fillExamWaitingRows(db, size, error))
+        return false;
+
     // Bookings, lessons, exams, charges.
     const bool filled = step([&] {
         BulkInsert bookings(db, QStringLiteral("预约学员信息表"),

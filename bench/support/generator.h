@@ -70,6 +70,9 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error);
 // paper archives with their history; the deregistration log. Called by
 // fillDatabase once the students are in.
 bool fillLeavingRows(QSqlDatabase& db, const DataSize& size, QString* error);
+// The pre-exam results, the exam waiting list and the coming sittings of the
+// students in training (called by fillDatabase once the students are in).
+bool fillExamWaitingRows(QSqlDatabase& db, const DataSize& size, QString* error);
 
 // Creates a new SQLite database file at `file` (rv::createDatabaseFile; an
 // existing file is replaced) and fills it.
