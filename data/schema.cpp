@@ -62,7 +62,7 @@ std::vector<Table> build()
     v.push_back({QStringLiteral("学时更新记录"), {i("学员"), i("新增学时"), t("经办人"), t("日期")}, {}, {cols({"日期"})}});
     v.push_back({QStringLiteral("收费项目表"), {i("编号"), t("收费项目")}, {}, {cols({"编号"})}});
     v.push_back({QStringLiteral("收费标准表"), {key(), i("收费项目"), t("驾照类型"), i("费用")}, {}, {cols({"收费项目"})}});
-    v.push_back({QStringLiteral("其他收费表"), {t("收费项"), i("收费额"), i("学员"), t("经办人"), t("日期")}, {}, {cols({"日期"})}});
+    v.push_back({QStringLiteral("其他收费表"), {key(), t("收费项"), i("收费额"), i("学员"), t("经办人"), t("日期")}, {}, {cols({"日期"})}});
     v.push_back({QStringLiteral("学员档案信息表"),
         {i("学员"), t("档案编号"), t("存放位置"), t("录入员"), t("理论档案状态"), t("倒桩档案状态"), t("场内档案状态"), t("场外档案状态")},
         {}, {}});
