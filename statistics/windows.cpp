@@ -1,11 +1,14 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
+#include "statistics/statisticsdialog.h"
+#include "statistics/studentdetailsdialog.h"
 
 namespace rv {
 
 void registerStatisticsWindows(WindowRegistry& r)
 {
-    (void)r;
+    r.add(QStringLiteral("Tfrmtongji"), windowOf<StatisticsDialog>());
+    r.add(QStringLiteral("Tfrmssxy"), windowOf<StudentDetailsDialog>());
 }
 
 } // namespace rv
