@@ -31,7 +31,7 @@ std::vector<Table> build()
          t("卡号"), t("技能编号"), t("下证日期"), t("结业日期"), t("领证短信标示", "0"), t("补录日期"), t("补录经办人")},
         {},
         {cols({"姓名"}), cols({"身份证号码"}), cols({"联系电话"}), cols({"学号"}), cols({"进度状态"}),
-         cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号"})}});
+         cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号", "进度状态"})}});
     v.push_back({QStringLiteral("参数表"), {t("参数编号"), t("参数内容")}, {cols({"参数编号"})}, {}});
     v.push_back({QStringLiteral("进度状态表"), {t("bh"), t("statename"), i("xlrs"), i("xss")}, {cols({"bh"})}, {}});
     v.push_back({QStringLiteral("驾照类型表"), {key(), t("驾照类型")}, {}, {}});
