@@ -22,19 +22,6 @@
 
 namespace {
 
-rvbench::BenchSession* session(benchmark::State& state)
-{
-    // Opened once for the whole program and kept to its end.
-    static QString error;
-    static rvbench::BenchSession* s = [] {
-        auto* opened = new rvbench::BenchSession;
-        return opened->open(rvbench::DataSize::full(), &error) ? opened : nullptr;
-    }();
-    if (!s)
-        state.SkipWithError(error.toStdString().c_str());
-    return s;
-}
-
 // The name searched: a common full name, or only the commonest surname.
 const QString kSearched[] = {QStringLiteral("王伟"), QStringLiteral("王")};
 
@@ -47,7 +34,7 @@ void undoBenchCharges(rv::Database& db)
 
 void BM_ChargingSearch(benchmark::State& state)
 {
-    if (!session(state))
+    if (!rvbench::BenchSession::shared(state))
         return;
     rv::ChargingDialog w;
     w.show();
@@ -60,7 +47,7 @@ BENCHMARK(BM_ChargingSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Rep
 
 void BM_ChargingCurrentStudent(benchmark::State& state)
 {
-    if (!session(state))
+    if (!rvbench::BenchSession::shared(state))
         return;
     rv::ChargingDialog w;
     w.show();
@@ -83,7 +70,7 @@ BENCHMARK(BM_ChargingCurrentStudent)->Unit(benchmark::kMillisecond)->Repetitions
 // The transaction of an hour top-up: the hours and the charge.
 void BM_ChargingSaveWithHours(benchmark::State& state)
 {
-    rvbench::BenchSession* s = session(state);
+    rvbench::BenchSession* s = rvbench::BenchSession::shared(state);
     if (!s)
         return;
     QSqlQuery q(s->db().connection());
@@ -106,7 +93,7 @@ BENCHMARK(BM_ChargingSaveWithHours)->Unit(benchmark::kMillisecond)->Repetitions(
 // "确认收费" in the window: the transaction, then the charges read again.
 void BM_ChargingConfirmInWindow(benchmark::State& state)
 {
-    rvbench::BenchSession* s = session(state);
+    rvbench::BenchSession* s = rvbench::BenchSession::shared(state);
     if (!s)
         return;
     rv::ChargingDialog w;
@@ -134,7 +121,7 @@ BENCHMARK(BM_ChargingConfirmInWindow)->Unit(benchmark::kMillisecond)->Repetition
 
 void BM_DayChargesShow(benchmark::State& state)
 {
-    if (!session(state))
+    if (!rvbench::BenchSession::shared(state))
         return;
     rv::DayChargesDialog w;
     w.show();
@@ -147,7 +134,7 @@ BENCHMARK(BM_DayChargesShow)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 
 void BM_DayChargesExport(benchmark::State& state)
 {
-    if (!session(state))
+    if (!rvbench::BenchSession::shared(state))
         return;
     rv::DayChargesDialog w;
     w.show();

@@ -20,22 +20,9 @@
 
 namespace {
 
-rvbench::BenchSession* session(benchmark::State& state)
-{
-    // Opened once for the whole program and kept to its end.
-    static QString error;
-    static rvbench::BenchSession* s = [] {
-        auto* opened = new rvbench::BenchSession;
-        return opened->open(rvbench::DataSize::full(), &error) ? opened : nullptr;
-    }();
-    if (!s)
-        state.SkipWithError(error.toStdString().c_str());
-    return s;
-}
-
 void BM_StatisticsNineCounts(benchmark::State& state)
 {
-    if (!session(state))
+    if (!rvbench::BenchSession::shared(state))
         return;
     rv::StatisticsDialog w;
     w.show();
@@ -52,7 +39,7 @@ BENCHMARK(BM_StatisticsNineCounts)->Unit(benchmark::kMillisecond)->Repetitions(5
 
 void BM_StatisticsLargestStageExport(benchmark::State& state)
 {
-    rvbench::BenchSession* s = session(state);
+    rvbench::BenchSession* s = rvbench::BenchSession::shared(state);
     if (!s)
         return;
     QSqlQuery q(s->db().connection());
@@ -70,7 +57,7 @@ BENCHMARK(BM_StatisticsLargestStageExport)->Unit(benchmark::kMillisecond)->Repet
 // Finding the student with the long history by phone and showing everything.
 void BM_StudentDetailsLongHistory(benchmark::State& state)
 {
-    rvbench::BenchSession* s = session(state);
+    rvbench::BenchSession* s = rvbench::BenchSession::shared(state);
     if (!s)
         return;
     QSqlQuery q(s->db().connection());

@@ -170,13 +170,19 @@ void StudentDetailsDialog::showCurrentStudent()
     stcsyxx->setText(schoolText(field(row, "分校编号")));
 }
 
-void StudentDetailsDialog::printBasicInformation()
+int StudentDetailsDialog::startPrintout(Report& report, const QString& templateFile)
 {
     const int row = currentRow();
-    if (row < 0)
-        return;
+    if (row < 0 || !loadReportTemplate(report, templateFile, QStringLiteral("收据报表文件丢失！")))
+        return -1;
+    return row;
+}
+
+void StudentDetailsDialog::printBasicInformation()
+{
     Report r;
-    if (!loadReportTemplate(r, QStringLiteral("xueyuan.fr3"), QStringLiteral("收据报表文件丢失！")))
+    const int row = startPrintout(r, QStringLiteral("xueyuan.fr3"));
+    if (row < 0)
         return;
     r.setField(QStringLiteral("mxingming"), field(row, "姓名"));
     r.setField(QStringLiteral("mdianhua"), field(row, "联系电话"));
@@ -191,11 +197,9 @@ void StudentDetailsDialog::printBasicInformation()
 
 void StudentDetailsDialog::printClassifiedInformation()
 {
-    const int row = currentRow();
-    if (row < 0)
-        return;
     Report r;
-    if (!loadReportTemplate(r, QStringLiteral("all_info.fr3"), QStringLiteral("收据报表文件丢失！")))
+    const int row = startPrintout(r, QStringLiteral("all_info.fr3"));
+    if (row < 0)
         return;
     r.setField(QStringLiteral("mxueyuan"), field(row, "姓名") + QStringLiteral("分类信息详单"));
     r.crossTable().addLines(classifiedLines(exams_, payments_, practice_));

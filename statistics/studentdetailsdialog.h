@@ -56,6 +56,9 @@ protected:
 
 private:
     int currentRow() const;   // −1 when none
+    // Loads a printout's template for the current student: his row, or −1
+    // when there is none or the template is missing (said).
+    int startPrintout(Report& report, const QString& templateFile);
     QString field(int row, const char* column) const;
     QImage photo_;
     // The lines of the panes, as the classified printout takes them.

@@ -16,6 +16,18 @@ BenchSession::~BenchSession()
     rv::setSettingsFile(QString());
 }
 
+BenchSession* BenchSession::shared(benchmark::State& state)
+{
+    static QString error;
+    static BenchSession* s = [] {
+        auto* opened = new BenchSession;
+        return opened->open(DataSize::full(), &error) ? opened : nullptr;
+    }();
+    if (!s)
+        state.SkipWithError(error.toStdString().c_str());
+    return s;
+}
+
 bool BenchSession::open(const DataSize& size, QString* error)
 {
     const QString file = cachedBenchDatabase(size, error);

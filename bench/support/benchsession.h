@@ -11,6 +11,7 @@
 #include "platform/quietprompter.h"
 
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace rv {
@@ -30,6 +31,10 @@ public:
     BenchSession();
     ~BenchSession();
     bool open(const DataSize& size, QString* error);
+    // The session of the full-size database, opened at the first call and
+    // kept to the end of the program; null (the benchmark skipped with the
+    // reason) when it does not open.
+    static BenchSession* shared(benchmark::State& state);
     rv::Database& db() { return *dm_; }
     QString homeFile(const QString& name) const { return dir_.filePath(name); }
     SavingPrompter prompter;
