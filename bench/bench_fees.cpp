@@ -86,7 +86,10 @@ void BM_ChargingSaveWithHours(benchmark::State& state)
         }
     }
     undoBenchCharges(s->db());
-    q.exec(QStringLiteral("update 学员信息表 set 总学时=%1 where id=%2").arg(hours).arg(student));
+    q.prepare(QStringLiteral("update 学员信息表 set 总学时=? where id=?"));
+    q.addBindValue(hours);
+    q.addBindValue(student);
+    q.exec();
 }
 BENCHMARK(BM_ChargingSaveWithHours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
