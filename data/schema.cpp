@@ -31,7 +31,8 @@ std::vector<Table> build()
          t("卡号"), t("技能编号"), t("下证日期"), t("结业日期"), t("领证短信标示", "0"), t("补录日期"), t("补录经办人")},
         {},
         {cols({"姓名"}), cols({"身份证号码"}), cols({"联系电话"}), cols({"学号"}), cols({"进度状态"}),
-         cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号"}), cols({"理论通过日期"}), cols({"限定日期"})}});
+         cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号", "进度状态"}), cols({"理论通过日期"}),
+         cols({"限定日期"})}});
     v.push_back({QStringLiteral("参数表"), {t("参数编号"), t("参数内容")}, {cols({"参数编号"})}, {}});
     v.push_back({QStringLiteral("进度状态表"), {t("bh"), t("statename"), i("xlrs"), i("xss")}, {cols({"bh"})}, {}});
     v.push_back({QStringLiteral("驾照类型表"), {key(), t("驾照类型")}, {}, {}});
@@ -62,7 +63,7 @@ std::vector<Table> build()
     v.push_back({QStringLiteral("学时更新记录"), {i("学员"), i("新增学时"), t("经办人"), t("日期")}, {}, {cols({"日期"})}});
     v.push_back({QStringLiteral("收费项目表"), {i("编号"), t("收费项目")}, {}, {cols({"编号"})}});
     v.push_back({QStringLiteral("收费标准表"), {key(), i("收费项目"), t("驾照类型"), i("费用")}, {}, {cols({"收费项目"})}});
-    v.push_back({QStringLiteral("其他收费表"), {t("收费项"), i("收费额"), i("学员"), t("经办人"), t("日期")}, {}, {cols({"日期"})}});
+    v.push_back({QStringLiteral("其他收费表"), {key(), t("收费项"), i("收费额"), i("学员"), t("经办人"), t("日期")}, {}, {cols({"日期"})}});
     v.push_back({QStringLiteral("学员档案信息表"),
         {i("学员"), t("档案编号"), t("存放位置"), t("录入员"), t("理论档案状态"), t("倒桩档案状态"), t("场内档案状态"), t("场外档案状态")},
         {}, {}});

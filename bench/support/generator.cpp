@@ -304,6 +304,8 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
         }))
         return false;
 
+    if (!fillFeeData(db, size, error))
+        return false;
     const int firstId = [&] {
         QSqlQuery q(db);
         q.exec(QStringLiteral("select min(id) from 学员信息表"));

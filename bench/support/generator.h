@@ -11,6 +11,7 @@
 //   rvbench::createBenchDatabase("/tmp/bench.mdb", size, &error);   // a new SQLite file
 //   // or, on an open database of either engine that has the schema:
 //   rvbench::fillDatabase(db, size, &error);
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -24,13 +25,14 @@ struct DataSize {
     int lessons = 1000000;      // rows of 排课记录, and the same lessons in 课程表
     int bookings = 5000;        // 预约学员信息表 (at most one per student)
     int examBookings = 200000;  // 约考记录表 + 约考成绩表 (+ some 约考未参加学员表)
-    int charges = 200000;       // 其他收费表
+    int charges = 300000;       // 其他收费表
     int coaches = 120;
     std::uint32_t seed = 20260211;
+    int busyDayCharges = 2000;  // 其他收费表 rows of busyChargeDay()
 
     static DataSize full() { return {}; }
     // About a hundredth of the full size, for quick runs.
-    static DataSize small() { return {2000, 20000, 200, 4000, 4000, 20}; }
+    static DataSize small() { return {2000, 20000, 200, 4000, 6000, 20}; }
     // `n` students and everything else in proportion.
     static DataSize ofStudents(int n)
     {
@@ -39,7 +41,7 @@ struct DataSize {
         s.lessons = n * 10;
         s.bookings = n / 20;
         s.examBookings = n * 2;
-        s.charges = n * 2;
+        s.charges = n * 3;
         s.coaches = std::max(5, n / 800);
         return s;
     }
@@ -73,6 +75,11 @@ bool fillLeavingRows(QSqlDatabase& db, const DataSize& size, QString* error);
 // The pre-exam results, the exam waiting list and the coming sittings of the
 // students in training (called by fillDatabase once the students are in).
 bool fillExamWaitingRows(QSqlDatabase& db, const DataSize& size, QString* error);
+// The charge standards of every item and licence type, busyDayCharges
+// charges on busyChargeDay(), and a long history (300 lessons, 60 exam
+// sittings, 100 charges) for the student with the smallest id.
+bool fillFeeData(QSqlDatabase& db, const DataSize& size, QString* error);
+QDate busyChargeDay();
 
 // Creates a new SQLite database file at `file` (rv::createDatabaseFile; an
 // existing file is replaced) and fills it.
