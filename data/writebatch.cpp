@@ -27,6 +27,12 @@ int WriteBatch::select(const QString& pattern, const SqlArgs& args)
     return failed() ? -1 : n;
 }
 
+void WriteBatch::fail(const QString& text)
+{
+    if (!failed())
+        error_ = text;
+}
+
 bool writeInOneTransaction(const std::function<bool(WriteBatch&)>& work)
 {
     // The batch (and its query) outlives the transaction: PostgreSQL cannot

@@ -32,6 +32,9 @@ public:
     int select(const QString& pattern, const SqlArgs& args = {});
     SqlQuery& query() { return query_; }
 
+    // Marks the batch failed with a text to show (a statement that had to
+    // change a row and did not, for instance); a first failure is kept.
+    void fail(const QString& text);
     bool failed() const { return !error_.isEmpty(); }
     // The failure in the runner's form ("运行Sql语句“…”时出错：…").
     const QString& error() const { return error_; }

@@ -50,22 +50,7 @@ QLabel* makeGreenLabel(QWidget* parent, const char* name, const QString& accessi
     return label;
 }
 
-QDateEdit* makeDatePicker(QWidget* parent, const char* name)
-{
-    auto* edit = new QDateEdit(today(), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return edit;
-}
 
-QString stageNameOf(const QString& code)
-{
-    SqlQuery q(db().connection());
-    if (runSqlFormat(q, QStringLiteral("select statename from 进度状态表 where bh='%s'"), {code}, true, true) <= 0)
-        return {};
-    return q.str(0);
-}
 
 bool searchTextMissing(const PickerSearch& s)
 {

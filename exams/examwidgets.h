@@ -30,11 +30,7 @@ AnswerGroup makeAnswerGroup(QWidget* parent, const char* name, const QString& ti
 // A label shown in green (the stage of the current student).
 QLabel* makeGreenLabel(QWidget* parent, const char* name, const QString& accessibleName);
 
-// A date picker with a calendar, showing "yyyy-MM-dd", set to today.
-QDateEdit* makeDatePicker(QWidget* parent, const char* name);
 
-// The stage name (进度状态表.statename) of a code; "" when there is none.
-QString stageNameOf(const QString& code);
 
 // Whether the picker's search has nothing to look for; then the message of
 // its kind has been shown ("请先输入学员的姓名再执行查找" for a name,

@@ -1,6 +1,7 @@
 #include "exams/numberbatch.h"
 
 #include "data/database.h"
+#include "data/repeatedstatement.h"
 #include "platform/home.h"
 #include "platform/prompter.h"
 #include "platform/spreadsheetexport.h"
@@ -30,28 +31,14 @@ public:
     // failure in `error`. The query stays on its result until the next run.
     QSqlQuery* run(const QString& pattern, const SqlArgs& args, QString* error)
     {
-        const PreparedStatement st = prepareStatement(pattern, args);
-        if (!st.error.isEmpty()) {
-            *error = QStringLiteral("运行Sql语句“%1”时出错：0  %2").arg(st.display, st.error);
+        std::unique_ptr<RepeatedStatement>& st = prepared_[pattern];
+        if (!st)
+            st = std::make_unique<RepeatedStatement>(pattern, db_);
+        if (!st->run(args)) {
+            *error = st->error();
             return nullptr;
         }
-        std::unique_ptr<QSqlQuery>& q = prepared_[st.sql];
-        if (!q) {
-            q = std::make_unique<QSqlQuery>(db_);
-            q->setForwardOnly(true);
-            if (!q->prepare(st.sql)) {
-                *error = sqlErrorText(st.display, q->lastError());
-                q.reset();
-                return nullptr;
-            }
-        }
-        for (int i = 0; i < st.binds.size(); ++i)
-            q->bindValue(i, st.binds.at(i));
-        if (!q->exec()) {
-            *error = sqlErrorText(st.display, q->lastError());
-            return nullptr;
-        }
-        return q.get();
+        return &st->query();
     }
     // A statement without values (the savepoints), run as it stands.
     bool exec(const QString& sql, QString* error)
@@ -67,7 +54,7 @@ public:
 
 private:
     QSqlDatabase db_;
-    std::map<QString, std::unique_ptr<QSqlQuery>> prepared_;
+    std::map<QString, std::unique_ptr<RepeatedStatement>> prepared_;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "data/dates.h"
 #include "platform/prompter.h"
 #include "scheduling/choicegroup.h"
-#include "scheduling/writetogether.h"
+#include "data/writebatch.h"
 #include "students/picker.h"
 #include "widgets/windowutil.h"
 
@@ -38,7 +38,7 @@ std::vector<LessonRecord> lessonRecordsFrom(qint64 student, const QDate& from)
 Cancellation cancelLesson(qint64 recordId)
 {
     bool gone = false;
-    const bool done = writeTogether([&](WriteBatch& w) {
+    const bool done = writeInOneTransaction([&](WriteBatch& w) {
         if (w.select(QStringLiteral("select 教练,学员,预约日期,进度状态,教练车 from 排课记录 where id=%d"), {recordId}) <= 0) {
             gone = !w.failed();
             return false;

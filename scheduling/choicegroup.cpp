@@ -105,14 +105,6 @@ QListWidgetItem* addEntry(QListWidget* list, const QString& text, const QVariant
     return item;
 }
 
-QDateEdit* makeDatePicker(QWidget* parent, const char* objectName)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(objectName));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
 
 void tickAll(QListWidget* list, bool ticked)
 {

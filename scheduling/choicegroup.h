@@ -47,8 +47,6 @@ QStringList readTexts(const QString& pattern);
 // (Qt::UserRole); a tickable one starts unticked.
 QListWidgetItem* addEntry(QListWidget* list, const QString& text, const QVariant& data, bool tickable = false);
 
-// A date picker with a calendar, showing "yyyy-mm-dd".
-QDateEdit* makeDatePicker(QWidget* parent, const char* objectName);
 
 // Tick lists (QListWidget with check boxes).
 // Ticks or unticks every item.

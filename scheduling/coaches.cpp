@@ -3,7 +3,7 @@
 #include "data/database.h"
 #include "data/dates.h"
 #include "scheduling/choicegroup.h"
-#include "scheduling/writetogether.h"
+#include "data/writebatch.h"
 
 namespace rv {
 
@@ -42,7 +42,7 @@ CoachWrite addCoach(const CoachFields& c)
     if (nameTaken(c.name, -1))
         return CoachWrite::NameTaken;
     bool taken = false;
-    const bool done = writeTogether([&](WriteBatch& w) {
+    const bool done = writeInOneTransaction([&](WriteBatch& w) {
         // The name is checked again by the insert itself: another workstation
         // may have added the same coach a moment ago.
         const int n = w.run(QStringLiteral("insert into 教练信息表(姓名,教练车,联系电话,训练场地) select '%s','%s','%s','%s' "
@@ -61,7 +61,7 @@ CoachWrite updateCoach(qint64 id, const CoachFields& c)
     if (nameTaken(c.name, id))
         return CoachWrite::NameTaken;
     CoachWrite outcome = CoachWrite::Failed;
-    writeTogether([&](WriteBatch& w) {
+    writeInOneTransaction([&](WriteBatch& w) {
         QString oldName;
         if (!storedName(w, id, &oldName, &outcome))
             return false;
@@ -91,7 +91,7 @@ CoachWrite updateCoach(qint64 id, const CoachFields& c)
 CoachWrite deleteCoach(qint64 id)
 {
     CoachWrite outcome = CoachWrite::Failed;
-    writeTogether([&](WriteBatch& w) {
+    writeInOneTransaction([&](WriteBatch& w) {
         QString name;
         if (!storedName(w, id, &name, &outcome))
             return false;

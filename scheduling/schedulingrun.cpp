@@ -2,7 +2,8 @@
 
 #include "data/database.h"
 #include "platform/prompter.h"
-#include "scheduling/writetogether.h"
+#include "data/repeatedstatement.h"
+#include "data/writebatch.h"
 
 #include <QDate>
 #include <algorithm>

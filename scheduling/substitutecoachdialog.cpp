@@ -6,7 +6,7 @@
 #include "platform/prompter.h"
 #include "scheduling/choicegroup.h"
 #include "scheduling/coaches.h"
-#include "scheduling/writetogether.h"
+#include "data/writebatch.h"
 #include "widgets/windowutil.h"
 
 #include <QButtonGroup>
@@ -40,7 +40,7 @@ bool isCoach(const QString& name)
 int substituteCoach(const QString& absent, const QString& substitute, const QString& day, const QString& stage)
 {
     int moved = 0;
-    const bool done = writeTogether([&](WriteBatch& w) {
+    const bool done = writeInOneTransaction([&](WriteBatch& w) {
         moved = w.run(QStringLiteral("update 排课记录 set 教练='%s' where 预约日期='%s' and 教练='%s' and 进度状态='%s'"),
                       {substitute, day, absent, stage});
         // The day lists are printed from 课程表, and a cancellation looks

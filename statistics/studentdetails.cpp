@@ -55,13 +55,6 @@ QString schoolText(const QString& branchNumber)
     return branchNumber.trimmed() == QStringLiteral("0") ? QStringLiteral("本校学员") : QStringLiteral("分校学员");
 }
 
-QString stageNameOf(const QString& stage)
-{
-    SqlQuery q(db().connection());
-    return runSqlFormat(q, QStringLiteral("select statename from 进度状态表 where bh='%s'"), {stage}, true, true) > 0
-               ? q.str(0)
-               : QString();
-}
 
 QStringList examLines(qint64 student)
 {

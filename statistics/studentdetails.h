@@ -23,8 +23,6 @@ QString studyHoursText(const QString& stage, const StudyHourFlags& flags);
 // "本校学员" for branch number 0, "分校学员" otherwise.
 QString schoolText(const QString& branchNumber);
 
-// The stage's name (进度状态表), "" when there is none.
-QString stageNameOf(const QString& stage);
 
 // The histories, one line per row, oldest first.
 QStringList examLines(qint64 student);

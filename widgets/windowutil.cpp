@@ -1,9 +1,11 @@
 #include "widgets/windowutil.h"
 
+#include "data/clock.h"
 #include "data/database.h"
 #include "data/numbering.h"
 #include "platform/prompter.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -110,6 +112,23 @@ int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& a
     while (model->canFetchMore())
         model->fetchMore();
     return model->rowCount();
+}
+
+QDateEdit* makeDatePicker(QWidget* parent, const char* objectName)
+{
+    auto* edit = new QDateEdit(today(), parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return edit;
+}
+
+QString stageNameOf(const QString& code)
+{
+    SqlQuery q(db().connection());
+    if (runSqlFormat(q, QStringLiteral("select statename from 进度状态表 where bh='%s'"), {code}, true, true) <= 0)
+        return {};
+    return q.str(0);
 }
 
 } // namespace rv

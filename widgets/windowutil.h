@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QDateEdit;
 class QLineEdit;
 class QAbstractItemModel;
 class QSqlQueryModel;
@@ -51,6 +52,13 @@ QTableView* makeListGrid(QWidget* parent, QAbstractItemModel* model, const char*
 // Makes a line edit turn what is typed into upper case (the "upper-case
 // input" of names, identity numbers and licence classes).
 void setUpperCaseInput(QLineEdit* edit);
+
+// A date picker ("yyyy-MM-dd", with a calendar) standing on today.
+QDateEdit* makeDatePicker(QWidget* parent, const char* objectName);
+
+// The name of a stage as 进度状态表 gives it ("" when none; a failing select
+// is reported).
+QString stageNameOf(const QString& code);
 
 // Runs a select with values (a runSqlFormat pattern) into a grid's model and
 // fetches every row; the row count, −1 on failure (shown in the runner's form).

@@ -1,12 +1,13 @@
 // Writes that belong together, and the statement prepared once for many rows.
-#include "scheduling/writetogether.h"
+#include "data/repeatedstatement.h"
+#include "data/writebatch.h"
 #include "tests/scheduling/schedfixture.h"
 
 namespace {
 
-class WriteTogetherTest : public schedtest::SchedTest {};
+class WriteBatchTest : public schedtest::SchedTest {};
 
-TEST_P(WriteTogetherTest, ARepeatedStatementBindsEveryRowAsTheRunnerWould)
+TEST_P(WriteBatchTest, ARepeatedStatementBindsEveryRowAsTheRunnerWould)
 {
     struct Case {
         const char* what;
@@ -46,11 +47,11 @@ TEST_P(WriteTogetherTest, ARepeatedStatementBindsEveryRowAsTheRunnerWould)
     EXPECT_TRUE(st.error().contains(QStringLiteral("'王-强!'"))) << st.error().toStdString();
 }
 
-TEST_P(WriteTogetherTest, TheFirstFailureRollsBackAndIsShownOnceAfterwards)
+TEST_P(WriteBatchTest, TheFirstFailureRollsBackAndIsShownOnceAfterwards)
 {
     addCoachRow(QStringLiteral("甲"));
     bool inside = false;
-    const bool committed = rv::writeTogether([&](rv::WriteBatch& w) {
+    const bool committed = rv::writeInOneTransaction([&](rv::WriteBatch& w) {
         w.run(QStringLiteral("delete from 教练信息表"));
         w.run(QStringLiteral("delete from 没有这张表"));
         w.run(QStringLiteral("insert into 教练信息表(姓名) values('乙')"));   // skipped
@@ -65,13 +66,13 @@ TEST_P(WriteTogetherTest, TheFirstFailureRollsBackAndIsShownOnceAfterwards)
     EXPECT_EQ(rows(QStringLiteral("select 姓名 from 教练信息表")), QStringList{QStringLiteral("甲")});
 
     prompter().clear();
-    EXPECT_TRUE(rv::writeTogether([&](rv::WriteBatch& w) {
+    EXPECT_TRUE(rv::writeInOneTransaction([&](rv::WriteBatch& w) {
         return w.run(QStringLiteral("update 教练信息表 set 姓名='%s'"), {QStringLiteral("丙")}) == 1;
     }));
     EXPECT_TRUE(prompter().said.empty());
     EXPECT_EQ(rows(QStringLiteral("select 姓名 from 教练信息表")), QStringList{QStringLiteral("丙")});
 }
 
-RV_DB_TEST_SUITE(WriteTogetherTest);
+RV_DB_TEST_SUITE(WriteBatchTest);
 
 } // namespace

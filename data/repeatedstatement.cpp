@@ -1,55 +1,14 @@
-#include "scheduling/writetogether.h"
+#include "data/repeatedstatement.h"
 
 #include "data/database.h"
-#include "platform/prompter.h"
 
 #include <QSqlError>
 
 namespace rv {
 
-WriteBatch::WriteBatch() : query_(std::make_unique<SqlQuery>(db().connection())) {}
+RepeatedStatement::RepeatedStatement(const QString& pattern) : RepeatedStatement(pattern, db().connection()) {}
 
-WriteBatch::~WriteBatch() = default;
-
-int WriteBatch::run(const QString& pattern, const SqlArgs& args)
-{
-    if (failed())
-        return 0;
-    const int n = runSqlFormat(*query_, pattern, args, false, false);
-    if (!lastRunError().isEmpty()) {
-        error_ = lastRunError();
-        return 0;
-    }
-    return n;
-}
-
-int WriteBatch::select(const QString& pattern, const SqlArgs& args)
-{
-    if (failed())
-        return -1;
-    const int n = runSqlFormat(*query_, pattern, args, true, false);
-    if (n < 0)
-        error_ = lastRunError();
-    return n;
-}
-
-void WriteBatch::fail(const QString& text)
-{
-    if (!failed())
-        error_ = text;
-}
-
-bool writeTogether(const std::function<bool(WriteBatch&)>& work)
-{
-    WriteBatch batch;
-    const bool committed = db().inTransaction([&] { return work(batch) && !batch.failed(); });
-    batch.query().close();
-    if (batch.failed())
-        prompter().message(batch.error(), QStringLiteral("出错"), Icon::Error);
-    return committed;
-}
-
-RepeatedStatement::RepeatedStatement(const QString& pattern) : pattern_(pattern) {}
+RepeatedStatement::RepeatedStatement(const QString& pattern, const QSqlDatabase& db) : pattern_(pattern), db_(db) {}
 
 RepeatedStatement::~RepeatedStatement() = default;
 
@@ -88,7 +47,8 @@ bool RepeatedStatement::run(const SqlArgs& args)
             return false;
         }
         if (!query_ || st.sql != preparedSql_) {
-            query_ = std::make_unique<QSqlQuery>(db().connection());
+            query_ = std::make_unique<QSqlQuery>(db_);
+            query_->setForwardOnly(true);
             if (!query_->prepare(st.sql)) {
                 error_ = sqlErrorText(st.display, query_->lastError());
                 query_.reset();
@@ -104,8 +64,12 @@ bool RepeatedStatement::run(const SqlArgs& args)
             query_->bindValue(i, st.binds.at(i));
     }
     if (!query_->exec()) {
-        // The statement with its values, as the runner shows a failure.
+        // The statement with its values, as the runner shows a failure. It is
+        // prepared again next time: a server may have dropped it with the
+        // failed statement's savepoint.
         error_ = sqlErrorText(prepareStatement(pattern_, args).display, query_->lastError());
+        query_.reset();
+        preparedSql_.clear();
         return false;
     }
     return true;
