@@ -1,6 +1,9 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
 #include "exams/exambookinglistdialog.h"
+#include "exams/examresultsquerydialog.h"
+#include "exams/reexamquerydialog.h"
+#include "exams/studyhoursquerydialog.h"
 
 namespace rv {
 
@@ -9,6 +12,9 @@ void registerExamsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmykd"), [](QWidget* parent, const QString& subject) -> QDialog* {
         return new ExamBookingListDialog(subject, parent);
     });
+    r.add(QStringLiteral("Tfrmxyksqk"), windowOf<ExamResultsQueryDialog>());
+    r.add(QStringLiteral("Tfrmxyxsqk"), windowOf<StudyHoursQueryDialog>());
+    r.add(QStringLiteral("Tfrmbkxy"), windowOf<ReExamQueryDialog>());
 }
 
 } // namespace rv
