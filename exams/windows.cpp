@@ -1,6 +1,7 @@
 // The windows of this folder, as the main window's menu opens them.
 #include "widgets/windowregistry.h"
 #include "exams/exambookinglistdialog.h"
+#include "exams/examabsenteesdialog.h"
 #include "exams/examresultsquerydialog.h"
 #include "exams/reexamquerydialog.h"
 #include "exams/studyhoursquerydialog.h"
@@ -15,6 +16,7 @@ void registerExamsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmxyksqk"), windowOf<ExamResultsQueryDialog>());
     r.add(QStringLiteral("Tfrmxyxsqk"), windowOf<StudyHoursQueryDialog>());
     r.add(QStringLiteral("Tfrmbkxy"), windowOf<ReExamQueryDialog>());
+    r.add(QStringLiteral("Tfrmkswd"), windowOf<ExamAbsenteesDialog>());
 }
 
 } // namespace rv

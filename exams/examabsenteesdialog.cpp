@@ -1,0 +1,142 @@
+#include "exams/examabsenteesdialog.h"
+
+#include "data/database.h"
+#include "data/dates.h"
+#include "exams/radiogroup.h"
+#include "platform/prompter.h"
+#include "platform/spreadsheetexport.h"
+#include "widgets/windowutil.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace rv {
+
+QList<AbsenteeRow> absenteeRowsOf(const QSqlQueryModel& model)
+{
+    QList<AbsenteeRow> rows;
+    rows.reserve(model.rowCount());
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QSqlRecord rec = model.record(r);
+        rows.append(AbsenteeRow{rec.value(0).toString(), rec.value(1).toString(), rec.value(2).toString(),
+                                rec.value(3).toString()});
+    }
+    return rows;
+}
+
+ExamAbsenteesDialog::ExamAbsenteesDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmkswd"));
+    setWindowTitle(QStringLiteral("考试未到学员"));
+
+    aq = new QSqlQueryModel(this);
+    aq->setObjectName(QStringLiteral("aq"));
+    DBGrid1 = makeListGrid(this, aq, "DBGrid1", QStringLiteral("考试未到学员"));
+    auto dateEdit = [this](const char* name) {
+        auto* d = named(new QDateEdit(this), name);
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return d;
+    };
+    dtpqsrq = dateEdit("dtpqsrq");
+    dtpjzrq = dateEdit("dtpjzrq");
+    dtpqsrq->setDate(today().addDays(-1));
+    dtpjzrq->setDate(today());
+    rgpjd = named(new RadioGroup(QStringLiteral("进度"), 2, this), "rgpjd");
+    btnck = named(new QPushButton(QStringLiteral("查看"), this), "btnck");
+    btndc = named(new QPushButton(QStringLiteral("导出.."), this), "btndc");
+    Button1 = named(new QPushButton(QStringLiteral("关闭"), this), "Button1");
+    for (QPushButton* b : {btnck, btndc, Button1})
+        b->setAutoDefault(false);
+
+    auto* dates = new QVBoxLayout;
+    auto* from = new QHBoxLayout;
+    from->addWidget(labelFor(QStringLiteral("起始日期"), dtpqsrq, this));
+    from->addWidget(dtpqsrq);
+    auto* to = new QHBoxLayout;
+    to->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this));
+    to->addWidget(dtpjzrq);
+    dates->addLayout(from);
+    dates->addLayout(to);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(dates);
+    bottom->addWidget(rgpjd, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnck);
+    buttons->addWidget(btndc);
+    buttons->addWidget(Button1);
+    bottom->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(bottom);
+    resize(640, 460);
+
+    connect(btnck, &QPushButton::clicked, this, &ExamAbsenteesDialog::showAbsentees);
+    connect(btndc, &QPushButton::clicked, this, &ExamAbsenteesDialog::exportApprovalForm);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+}
+
+ExamAbsenteesDialog::~ExamAbsenteesDialog()
+{
+    aq->clear();
+}
+
+void ExamAbsenteesDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        prepareForm();
+}
+
+void ExamAbsenteesDialog::prepareForm()
+{
+    dtpqsrq->setDate(today().addDays(-1));
+    dtpjzrq->setDate(today());
+    rgpjd->fillStages(QStringLiteral("bh<'5'"));
+    rgpjd->setItemIndex(-1);
+    school_ = db().param(QStringLiteral("10"));
+}
+
+void ExamAbsenteesDialog::showAbsentees()
+{
+    const QString code = rgpjd->code();
+    if (code.isEmpty()) {
+        prompter().info(QStringLiteral("请选择进度"));
+        return;
+    }
+    const int n = setGridQuery(aq,
+                               QStringLiteral("select a.姓名,a.身份证号码,b.考试日期,b.考点名称 from 学员信息表 a,约考未参加学员表 b "
+                                              "where a.id=b.学员 and b.进度状态 ='%s' and b.考试日期 between '%s' and '%s' "
+                                              "and b.记录日期<>'' order by b.考试日期,a.姓名,a.id"),
+                               {code, dateText(dtpqsrq->date()), dateText(dtpjzrq->date())});
+    if (n >= 0)
+        shownSubject_ = rgpjd->text();
+}
+
+void ExamAbsenteesDialog::exportApprovalForm()
+{
+    if (aq->rowCount() == 0)
+        return;
+    Prompter& p = prompter();
+    p.info(kCloseExcelFirst);
+    const QString path = p.saveFileName(QStringLiteral("导出"), QString(), xlsSaveFilter(), QStringLiteral("xls"));
+    if (path.isEmpty())
+        return;
+    // The form is of what the grid shows: the rows and subject of its 查看.
+    const Workbook form = absenteeApprovalForm(absenteeRowsOf(*aq), todayText(), shownSubject_, school_);
+    QString error;
+    if (!form.save(path, &error)) {
+        p.warn(error);
+        return;
+    }
+    if (!p.openLocalFile(path))
+        p.info(kNoExcel);
+}
+
+} // namespace rv
