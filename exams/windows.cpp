@@ -2,6 +2,7 @@
 #include "widgets/windowregistry.h"
 #include "exams/exambookinglistdialog.h"
 #include "exams/examabsenteesdialog.h"
+#include "exams/examnoticedialog.h"
 #include "exams/examresultsquerydialog.h"
 #include "exams/reexamquerydialog.h"
 #include "exams/studyhoursquerydialog.h"
@@ -17,6 +18,7 @@ void registerExamsWindows(WindowRegistry& r)
     r.add(QStringLiteral("Tfrmxyxsqk"), windowOf<StudyHoursQueryDialog>());
     r.add(QStringLiteral("Tfrmbkxy"), windowOf<ReExamQueryDialog>());
     r.add(QStringLiteral("Tfrmkswd"), windowOf<ExamAbsenteesDialog>());
+    r.add(QStringLiteral("Tfrmmsgkaoshi"), windowOf<ExamNoticeDialog>());
 }
 
 } // namespace rv
