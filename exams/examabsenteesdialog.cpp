@@ -8,13 +8,10 @@
 #include "widgets/windowutil.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace rv {
 
@@ -30,68 +27,29 @@ QList<AbsenteeRow> absenteeRowsOf(const QSqlQueryModel& model)
     return rows;
 }
 
-ExamAbsenteesDialog::ExamAbsenteesDialog(QWidget* parent) : QDialog(parent)
+ExamAbsenteesDialog::ExamAbsenteesDialog(QWidget* parent)
+    : ExamQueryDialog("frmkswd", QStringLiteral("考试未到学员"), QStringLiteral("考试未到学员"), parent)
 {
-    setObjectName(QStringLiteral("frmkswd"));
-    setWindowTitle(QStringLiteral("考试未到学员"));
-
-    aq = new QSqlQueryModel(this);
-    aq->setObjectName(QStringLiteral("aq"));
-    DBGrid1 = makeListGrid(this, aq, "DBGrid1", QStringLiteral("考试未到学员"));
-    auto dateEdit = [this](const char* name) {
-        auto* d = named(new QDateEdit(this), name);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return d;
-    };
     dtpqsrq = dateEdit("dtpqsrq");
     dtpjzrq = dateEdit("dtpjzrq");
     dtpqsrq->setDate(today().addDays(-1));
-    dtpjzrq->setDate(today());
     rgpjd = named(new RadioGroup(QStringLiteral("进度"), 2, this), "rgpjd");
-    btnck = named(new QPushButton(QStringLiteral("查看"), this), "btnck");
-    btndc = named(new QPushButton(QStringLiteral("导出.."), this), "btndc");
-    Button1 = named(new QPushButton(QStringLiteral("关闭"), this), "Button1");
-    for (QPushButton* b : {btnck, btndc, Button1})
-        b->setAutoDefault(false);
+    btnck = button("btnck", QStringLiteral("查看"));
+    btndc = button("btndc", QStringLiteral("导出.."));
+    Button1 = button("Button1", QStringLiteral("关闭"));
 
-    auto* dates = new QVBoxLayout;
-    auto* from = new QHBoxLayout;
-    from->addWidget(labelFor(QStringLiteral("起始日期"), dtpqsrq, this));
-    from->addWidget(dtpqsrq);
-    auto* to = new QHBoxLayout;
-    to->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this));
-    to->addWidget(dtpjzrq);
-    dates->addLayout(from);
-    dates->addLayout(to);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(dates);
-    bottom->addWidget(rgpjd, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(btnck);
-    buttons->addWidget(btndc);
-    buttons->addWidget(Button1);
-    bottom->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(bottom);
-    resize(640, 460);
+    auto* bottom = new QGridLayout;
+    bottom->addWidget(labelFor(QStringLiteral("起始日期"), dtpqsrq, this), 0, 0);
+    bottom->addWidget(dtpqsrq, 0, 1);
+    bottom->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this), 1, 0);
+    bottom->addWidget(dtpjzrq, 1, 1);
+    bottom->addWidget(rgpjd, 0, 2, 2, 1);
+    bottom->setColumnStretch(2, 1);
+    layOut(bottom, false, {btnck, btndc, Button1});
 
     connect(btnck, &QPushButton::clicked, this, &ExamAbsenteesDialog::showAbsentees);
     connect(btndc, &QPushButton::clicked, this, &ExamAbsenteesDialog::exportApprovalForm);
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
-}
-
-ExamAbsenteesDialog::~ExamAbsenteesDialog()
-{
-    aq->clear();
-}
-
-void ExamAbsenteesDialog::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        prepareForm();
 }
 
 void ExamAbsenteesDialog::prepareForm()

@@ -2,13 +2,7 @@
 // 考试未到学员: the recorded absences of one subject within a date range,
 // exported as the approval form 预约未到程序处理审批表.
 #include "exams/absenteeapprovalform.h"
-
-#include <QDialog>
-
-class QDateEdit;
-class QPushButton;
-class QSqlQueryModel;
-class QTableView;
+#include "exams/examquerydialog.h"
 
 namespace rv {
 
@@ -17,28 +11,22 @@ class RadioGroup;
 // The grid's rows (姓名, 身份证号码, 考试日期, 考点名称) as the form's rows.
 QList<AbsenteeRow> absenteeRowsOf(const QSqlQueryModel& model);
 
-class ExamAbsenteesDialog : public QDialog {
+class ExamAbsenteesDialog : public ExamQueryDialog {
     Q_OBJECT
 public:
     explicit ExamAbsenteesDialog(QWidget* parent = nullptr);
-    ~ExamAbsenteesDialog() override;
 
-    QTableView* DBGrid1;
     QDateEdit* dtpqsrq;    // 起始日期
     QDateEdit* dtpjzrq;    // 截止日期
     RadioGroup* rgpjd;     // 进度
     QPushButton* btnck;    // 查看
     QPushButton* btndc;    // 导出..
     QPushButton* Button1;  // 关闭
-    QSqlQueryModel* aq;
 
 public slots:
-    void prepareForm();
+    void prepareForm() override;
     void showAbsentees();
     void exportApprovalForm();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     QString school_;

@@ -147,11 +147,13 @@ AssignmentOutcome writePlacements(const QList<ExamPlacement>& placements, const 
         return false;
     };
     // Runs `tuple` over the placements in `which`, `chunk` rows per statement.
-    auto runChunked = [&](const QString& head, const QString& tuple, const QList<const ExamPlacement*>& which,
+    // `head` may name the table with an Ident in `headArgs`.
+    auto runChunked = [&](const QString& head, const SqlArgs& headArgs, const QString& tuple,
+                          const QList<const ExamPlacement*>& which,
                           const std::function<void(const ExamPlacement&, SqlArgs&)>& values) {
         for (qsizetype from = 0; from < which.size(); from += chunk) {
             const qsizetype rows = qMin(chunk, which.size() - from);
-            SqlArgs args, first;
+            SqlArgs args = headArgs, first = headArgs;
             for (qsizetype i = from; i < from + rows; ++i)
                 values(*which[i], args);
             values(*which[from], first);
@@ -185,52 +187,42 @@ AssignmentOutcome writePlacements(const QList<ExamPlacement>& placements, const 
             }
         }
 
-        // A sitting withdrawn from this day keeps its result and absence rows:
-        // those are reused (they take the new site), never doubled.
-        QSet<qint64> withResult, withAbsence;
-        if (!sittingStudents(q, QStringLiteral("约考成绩表"), date, subject, &withResult)
-            || !sittingStudents(q, QStringLiteral("约考未参加学员表"), date, subject, &withAbsence)) {
-            failure = lastRunError();
+        if (!runChunked(QStringLiteral("insert into 约考记录表(姓名,联系电话,身份证号码,驾照类型,技能编号,考点名称,学员,考试日期,进度状态,地址)values"),
+                        {}, QStringLiteral("('%s','%s','%s','%s','%s','%s',%d,'%s','%s','%s')"), all,
+                        [&](const ExamPlacement& p, SqlArgs& a) {
+                            const WaitingStudent& s = p.student;
+                            for (const SqlArg& v : SqlArgs{s.name, s.phone, s.idNumber, s.licenceType, s.skillNumber,
+                                                           p.site.name, s.id, date, subject, p.site.address})
+                                a.push_back(v);
+                        }))
             return false;
-        }
-        QList<const ExamPlacement*> newResults, newAbsences;
-        for (const ExamPlacement* p : all) {
-            if (withResult.contains(p->student.id)) {
-                if (!run(QStringLiteral("update 约考成绩表 set 考点名称='%s' where 学员=%d and 进度状态='%s' and 考试日期='%s'"),
-                         {p->site.name, p->student.id, subject, date}))
-                    return false;
-            } else {
-                newResults.append(p);
-            }
-            if (withAbsence.contains(p->student.id)) {
-                if (!run(QStringLiteral("update 约考未参加学员表 set 考点名称='%s' where 学员=%d and 进度状态='%s' and 考试日期='%s'"),
-                         {p->site.name, p->student.id, subject, date}))
-                    return false;
-            } else {
-                newAbsences.append(p);
-            }
-        }
 
-        return runChunked(QStringLiteral("insert into 约考记录表(姓名,联系电话,身份证号码,驾照类型,技能编号,考点名称,学员,考试日期,进度状态,地址)values"),
-                          QStringLiteral("('%s','%s','%s','%s','%s','%s',%d,'%s','%s','%s')"), all,
-                          [&](const ExamPlacement& p, SqlArgs& a) {
-                              const WaitingStudent& s = p.student;
-                              for (const SqlArg& v : SqlArgs{s.name, s.phone, s.idNumber, s.licenceType, s.skillNumber,
-                                                             p.site.name, s.id, date, subject, p.site.address})
-                                  a.push_back(v);
-                          })
-               && runChunked(QStringLiteral("insert into 约考成绩表(学员,进度状态,考试日期,考点名称)values"),
-                             QStringLiteral("(%d,'%s','%s','%s')"), newResults,
-                             [&](const ExamPlacement& p, SqlArgs& a) {
-                                 for (const SqlArg& v : SqlArgs{p.student.id, subject, date, p.site.name})
-                                     a.push_back(v);
-                             })
-               && runChunked(QStringLiteral("insert into 约考未参加学员表(学员,进度状态,考试日期,考点名称)values"),
-                             QStringLiteral("(%d,'%s','%s','%s')"), newAbsences,
-                             [&](const ExamPlacement& p, SqlArgs& a) {
-                                 for (const SqlArg& v : SqlArgs{p.student.id, subject, date, p.site.name})
-                                     a.push_back(v);
-                             });
+        // The result and absence rows. A sitting withdrawn from this day keeps
+        // its rows: those are reused (they take the new site), never doubled.
+        for (const QString& table : {QStringLiteral("约考成绩表"), QStringLiteral("约考未参加学员表")}) {
+            QSet<qint64> existing;
+            if (!sittingStudents(q, table, date, subject, &existing)) {
+                failure = lastRunError();
+                return false;
+            }
+            QList<const ExamPlacement*> fresh;
+            for (const ExamPlacement* p : all) {
+                if (!existing.contains(p->student.id)) {
+                    fresh.append(p);
+                    continue;
+                }
+                if (!run(QStringLiteral("update %s set 考点名称='%s' where 学员=%d and 进度状态='%s' and 考试日期='%s'"),
+                         {Ident{table}, p->site.name, p->student.id, subject, date}))
+                    return false;
+            }
+            if (!runChunked(QStringLiteral("insert into %s(学员,进度状态,考试日期,考点名称)values"), {Ident{table}},
+                            QStringLiteral("(%d,'%s','%s','%s')"), fresh, [&](const ExamPlacement& p, SqlArgs& a) {
+                                for (const SqlArg& v : SqlArgs{p.student.id, subject, date, p.site.name})
+                                    a.push_back(v);
+                            }))
+                return false;
+        }
+        return true;
     });
     if (committed) {
         out.state = AssignmentOutcome::Written;

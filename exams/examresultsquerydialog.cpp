@@ -11,11 +11,8 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace rv {
 
@@ -31,56 +28,27 @@ QList<RosterLine> rosterLinesOf(const QSqlQueryModel& model)
     return lines;
 }
 
-ExamResultsQueryDialog::ExamResultsQueryDialog(QWidget* parent) : QDialog(parent)
+ExamResultsQueryDialog::ExamResultsQueryDialog(QWidget* parent)
+    : ExamQueryDialog("frmxyksqk", QStringLiteral("学员考试情况"), QStringLiteral("学员"), parent)
 {
-    setObjectName(QStringLiteral("frmxyksqk"));
-    setWindowTitle(QStringLiteral("学员考试情况"));
-
-    dtpqsrq = named(new QDateEdit(this), "dtpqsrq");
-    dtpqsrq->setCalendarPopup(true);
-    dtpqsrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpqsrq->setDate(today());
+    dtpqsrq = dateEdit("dtpqsrq");
     RadioGroup1 = named(new RadioGroup(QString(), 2, this), "RadioGroup1");
     RadioGroup1->setItems({QStringLiteral("通过"), QStringLiteral("未通过")}, {QStringLiteral("0"), QStringLiteral("1")});
     RadioGroup1->setItemIndex(0);
     RadioGroup1->setAccessibleName(QStringLiteral("考试结果"));
     rgbjd = named(new RadioGroup(QStringLiteral("进度"), 2, this), "rgbjd");
-    Button1 = named(new QPushButton(QStringLiteral("查看"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("导出"), this), "Button2");
-    for (QPushButton* b : {Button1, Button2})
-        b->setAutoDefault(false);
-    aq = new QSqlQueryModel(this);
-    aq->setObjectName(QStringLiteral("aq"));
-    DBGrid1 = makeListGrid(this, aq, "DBGrid1", QStringLiteral("学员"));
+    Button1 = button("Button1", QStringLiteral("查看"));
+    Button2 = button("Button2", QStringLiteral("导出"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(labelFor(QStringLiteral("考试日期"), dtpqsrq, this));
     top->addWidget(dtpqsrq);
     top->addWidget(RadioGroup1);
     top->addWidget(rgbjd, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    top->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
-    resize(680, 460);
+    layOut(top, true, {Button1, Button2});
 
     connect(Button1, &QPushButton::clicked, this, &ExamResultsQueryDialog::showResults);
     connect(Button2, &QPushButton::clicked, this, &ExamResultsQueryDialog::exportPassedRoster);
-}
-
-ExamResultsQueryDialog::~ExamResultsQueryDialog()
-{
-    aq->clear();   // its query goes before the connection may close
-}
-
-void ExamResultsQueryDialog::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        prepareForm();
 }
 
 void ExamResultsQueryDialog::prepareForm()
@@ -104,7 +72,7 @@ void ExamResultsQueryDialog::showResults()
                                               "order by a.姓名,a.id"),
                                {RadioGroup1->code(), date, rgbjd->code()});
     if (n >= 0)
-        shown_ = Shown{date, rgbjd->text(), RadioGroup1->text()};
+        shown_ = Shown{date, rgbjd->text()};
 }
 
 void ExamResultsQueryDialog::exportPassedRoster()

@@ -3,81 +3,37 @@
 #include "data/dates.h"
 #include "exams/radiogroup.h"
 #include "platform/prompter.h"
-#include "platform/spreadsheetexport.h"
 #include "widgets/windowutil.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQueryModel>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace rv {
 
-ReExamQueryDialog::ReExamQueryDialog(QWidget* parent) : QDialog(parent)
+ReExamQueryDialog::ReExamQueryDialog(QWidget* parent)
+    : ExamQueryDialog("frmbkxy", QStringLiteral("补考学员信息"), QStringLiteral("补考学员"), parent)
 {
-    setObjectName(QStringLiteral("frmbkxy"));
-    setWindowTitle(QStringLiteral("补考学员信息"));
-
-    auto dateEdit = [this](const char* name) {
-        auto* d = named(new QDateEdit(this), name);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setDate(today());
-        return d;
-    };
     dtpksrq = dateEdit("dtpksrq");
     dtpjzrq = dateEdit("dtpjzrq");
     rgpjd = named(new RadioGroup(QStringLiteral("进度"), 2, this), "rgpjd");
-    btnck = named(new QPushButton(QStringLiteral("查看"), this), "btnck");
-    btndc = named(new QPushButton(QStringLiteral("导出.."), this), "btndc");
-    Button1 = named(new QPushButton(QStringLiteral("关闭"), this), "Button1");
-    for (QPushButton* b : {btnck, btndc, Button1})
-        b->setAutoDefault(false);
-    aq = new QSqlQueryModel(this);
-    aq->setObjectName(QStringLiteral("aq"));
-    DBGrid1 = makeListGrid(this, aq, "DBGrid1", QStringLiteral("补考学员"));
+    btnck = button("btnck", QStringLiteral("查看"));
+    btndc = button("btndc", QStringLiteral("导出.."));
+    Button1 = button("Button1", QStringLiteral("关闭"));
 
-    auto* dates = new QVBoxLayout;
-    auto* from = new QHBoxLayout;
-    from->addWidget(labelFor(QStringLiteral("开始日期"), dtpksrq, this));
-    from->addWidget(dtpksrq);
-    auto* to = new QHBoxLayout;
-    to->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this));
-    to->addWidget(dtpjzrq);
-    dates->addLayout(from);
-    dates->addLayout(to);
-    auto* top = new QHBoxLayout;
-    top->addLayout(dates);
-    top->addWidget(rgpjd, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnck);
-    buttons->addWidget(btndc);
-    buttons->addWidget(Button1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(buttons);
-    resize(720, 460);
+    auto* top = new QGridLayout;
+    top->addWidget(labelFor(QStringLiteral("开始日期"), dtpksrq, this), 0, 0);
+    top->addWidget(dtpksrq, 0, 1);
+    top->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this), 1, 0);
+    top->addWidget(dtpjzrq, 1, 1);
+    top->addWidget(rgpjd, 0, 2, 2, 1);
+    top->setColumnStretch(2, 1);
+    layOut(top, true, {btnck, btndc, Button1});
 
     connect(btnck, &QPushButton::clicked, this, &ReExamQueryDialog::showReExams);
-    connect(btndc, &QPushButton::clicked, this, &ReExamQueryDialog::exportReExams);
+    connect(btndc, &QPushButton::clicked, this, &ReExamQueryDialog::exportGrid);
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
-}
-
-ReExamQueryDialog::~ReExamQueryDialog()
-{
-    aq->clear();
-}
-
-void ReExamQueryDialog::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        prepareForm();
 }
 
 void ReExamQueryDialog::prepareForm()
@@ -106,15 +62,6 @@ void ReExamQueryDialog::showReExams()
         {dateText(dtpksrq->date()), dateText(dtpjzrq->date()), code, code});
     if (n >= 0)
         aq->setHeaderData(6, Qt::Horizontal, QStringLiteral("进度"));
-}
-
-void ReExamQueryDialog::exportReExams()
-{
-    if (aq->rowCount() == 0)
-        return;
-    ListExportOptions options;
-    options.warnFirst = true;
-    exportList(*aq, options);
 }
 
 } // namespace rv

@@ -1,22 +1,16 @@
 #pragma once
 // 补考学员信息: the sittings of one subject within a date range of the
 // students who sat that subject more than once.
-#include <QDialog>
-
-class QDateEdit;
-class QPushButton;
-class QSqlQueryModel;
-class QTableView;
+#include "exams/examquerydialog.h"
 
 namespace rv {
 
 class RadioGroup;
 
-class ReExamQueryDialog : public QDialog {
+class ReExamQueryDialog : public ExamQueryDialog {
     Q_OBJECT
 public:
     explicit ReExamQueryDialog(QWidget* parent = nullptr);
-    ~ReExamQueryDialog() override;
 
     QDateEdit* dtpksrq;   // 开始日期
     QDateEdit* dtpjzrq;   // 截止日期
@@ -24,16 +18,10 @@ public:
     QPushButton* btnck;   // 查看
     QPushButton* btndc;   // 导出..
     QPushButton* Button1; // 关闭
-    QTableView* DBGrid1;
-    QSqlQueryModel* aq;
 
 public slots:
-    void prepareForm();
+    void prepareForm() override;
     void showReExams();
-    void exportReExams();
-
-protected:
-    void showEvent(QShowEvent* e) override;
 };
 
 } // namespace rv

@@ -1,22 +1,13 @@
 #pragma once
 // What the tests of the exam bookings share: sites, waiting students,
-// bookings and sittings inserted directly, controls found by name, and the
-// workbooks read back with python3-xlrd.
+// bookings and sittings inserted directly, and the workbooks read back with
+// python3-xlrd.
 #include "tests/support/dbfixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QWidget>
 
 namespace bookingtest {
-
-template <class T>
-T* child(QWidget& window, const char* name)
-{
-    T* w = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << "no control " << name;
-    return w;
-}
 
 // The values a student's booking copies.
 struct StudentValues {
