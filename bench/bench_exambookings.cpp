@@ -74,6 +74,12 @@ public:
     {
         static std::unique_ptr<Fixture> f;
         static rv::Engine current = rv::Engine::Sqlite;
+        // Gone with the application, before the connections' drivers are.
+        static const bool dropAtExit = [] {
+            qAddPostRoutine([] { f.reset(); });
+            return true;
+        }();
+        (void)dropAtExit;
         if (f && current != engine)
             f.reset();
         if (!f) {
@@ -321,7 +327,7 @@ void writeRosters(benchmark::State& state, rv::Engine engine)
         return;
     }
     const rv::PlacementPlan plan = rv::planPlacements(firstWaiting(kAssigned), benchSites());
-    if (rv::writePlacements(plan.placements, kExamDay, kSubject, 25).state != rv::AssignmentOutcome::Written) {
+    if (rv::writePlacements(plan.placements, kExamDay, kSubject, 100).state != rv::AssignmentOutcome::Written) {
         state.SkipWithError("the bookings were not written");
         return;
     }
@@ -392,18 +398,18 @@ void BM_OpenExamNotice_SQLite(benchmark::State& s) { openNotice(s, rv::Engine::S
 void BM_OpenExamNotice_PostgreSQL(benchmark::State& s) { openNotice(s, rv::Engine::Postgres); }
 
 // SQLite first, then PostgreSQL: one engine's database at a time. The
-// assignment's Arg is the students per statement (25 is what the window uses,
+// assignment's Arg is the students per statement (100 is what the window uses,
 // 1 for comparison).
 #define RV_EXAM_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 RV_EXAM_BENCH(BM_OpenBookingList_SQLite);
-RV_EXAM_BENCH(BM_Assign1000_SQLite)->Arg(1)->Arg(25);
+RV_EXAM_BENCH(BM_Assign1000_SQLite)->Arg(1)->Arg(100);
 RV_EXAM_BENCH(BM_Assign1000Baseline_SQLite);
 RV_EXAM_BENCH(BM_WriteRosters1000_SQLite);
 RV_EXAM_BENCH(BM_ResultsQuery_SQLite);
 RV_EXAM_BENCH(BM_ReExamQuery_SQLite);
 RV_EXAM_BENCH(BM_OpenExamNotice_SQLite);
 RV_EXAM_BENCH(BM_OpenBookingList_PostgreSQL);
-RV_EXAM_BENCH(BM_Assign1000_PostgreSQL)->Arg(1)->Arg(25);
+RV_EXAM_BENCH(BM_Assign1000_PostgreSQL)->Arg(1)->Arg(100);
 RV_EXAM_BENCH(BM_Assign1000Baseline_PostgreSQL);
 RV_EXAM_BENCH(BM_WriteRosters1000_PostgreSQL);
 RV_EXAM_BENCH(BM_ResultsQuery_PostgreSQL);

@@ -6,23 +6,18 @@
 
 #include <QSet>
 
-#include <functional>
-
 namespace rv {
 
 namespace {
 
-// head + `rows` copies of `tuple` joined by commas (one multi-row statement).
-QString repeatedTuples(const QString& head, const QString& tuple, qsizetype rows)
+// "(%d,%d,…)": `n` integer markers for an "in" list.
+QString idListPattern(qsizetype n)
 {
-    QString s = head;
-    s.reserve(head.size() + rows * (tuple.size() + 1));
-    for (qsizetype r = 0; r < rows; ++r) {
-        if (r)
-            s += QLatin1Char(',');
-        s += tuple;
-    }
-    return s;
+    QString s = QStringLiteral("(");
+    s.reserve(3 * n + 2);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",%d") : QStringLiteral("%d");
+    return s + QLatin1Char(')');
 }
 
 // The students of a sitting's table that already have a row for the date and
@@ -36,6 +31,23 @@ bool sittingStudents(SqlQuery& q, const QString& table, const QString& date, con
     for (int r = 0; r < n && q.seek(r); ++r)
         out->insert(q.integer(0));
     return true;
+}
+
+// The placed students in groups that share a site, at most `size` each.
+struct SiteGroup {
+    const ExamSite* site;
+    QList<qint64> ids;
+};
+QList<SiteGroup> siteGroups(const QList<ExamPlacement>& placements, qsizetype size)
+{
+    QList<SiteGroup> groups;
+    for (const ExamPlacement& p : placements) {
+        if (groups.isEmpty() || groups.last().site->id != p.site.id || groups.last().site->name != p.site.name
+            || groups.last().ids.size() >= size)
+            groups.append(SiteGroup{&p.site, {}});
+        groups.last().ids.append(p.student.id);
+    }
+    return groups;
 }
 
 } // namespace
@@ -116,86 +128,52 @@ QString capacityRefusal(int places, int students)
 
 QString takenMessage(const QString& name)
 {
-    return QStringLiteral("学员“%1”已不在约考名单中（可能已由其他工作站分派），本次分派没有保存，请重新提取学员后再分派").arg(name);
+    return QStringLiteral("学员“%1”已不在约考名单中（可能已由其他工作站分派或删除），本次分派没有保存，请重新提取学员后再分派").arg(name);
 }
 
 AssignmentOutcome writePlacements(const QList<ExamPlacement>& placements, const QString& date, const QString& subject,
                                   int rowsPerStatement)
 {
     AssignmentOutcome out;
-    const qsizetype chunk = qMax(1, rowsPerStatement);
     SqlQuery q(db().connection());
-    bool taken = false;
+    bool gone = false;
     // The first failure, shown once the transaction is rolled back (never
     // while it holds the database).
     QString failure;
-    // Runs one statement; false on failure. A statement of several rows is
-    // named by its first row in the message.
-    auto run = [&](const QString& pattern, const SqlArgs& args, int* affected = nullptr, qsizetype rows = 1,
-                   const QString& firstRowPattern = {}, const SqlArgs& firstRowArgs = {}) {
-        const int n = runSqlFormat(q, pattern, args, false, false);
-        if (affected)
-            *affected = n;
-        if (lastRunError().isEmpty())
-            return true;
-        failure = lastRunError();
-        if (rows > 1) {
-            const QString shown = prepareStatement(firstRowPattern, firstRowArgs).display
-                                  + QStringLiteral(",…（共%1行）").arg(rows);
-            failure.replace(prepareStatement(pattern, args).display, shown);
+    // Runs one statement over a group's ids (appended to `args` for the
+    // "in" list that ends `pattern`); false on failure, and when it does not
+    // reach every student of the group (one has left the waiting list, or
+    // was deleted, meanwhile).
+    auto runOverIds = [&](const QString& pattern, SqlArgs args, const QList<qint64>& ids) {
+        for (qint64 id : ids)
+            args.push_back(id);
+        const int n = runSqlFormat(q, pattern + idListPattern(ids.size()), args, false, false);
+        if (!lastRunError().isEmpty()) {
+            failure = lastRunError();
+            return false;
         }
-        return false;
-    };
-    // Runs `tuple` over the placements in `which`, `chunk` rows per statement.
-    // `head` may name the table with an Ident in `headArgs`.
-    auto runChunked = [&](const QString& head, const SqlArgs& headArgs, const QString& tuple,
-                          const QList<const ExamPlacement*>& which,
-                          const std::function<void(const ExamPlacement&, SqlArgs&)>& values) {
-        for (qsizetype from = 0; from < which.size(); from += chunk) {
-            const qsizetype rows = qMin(chunk, which.size() - from);
-            SqlArgs args = headArgs, first = headArgs;
-            for (qsizetype i = from; i < from + rows; ++i)
-                values(*which[i], args);
-            values(*which[from], first);
-            if (!run(repeatedTuples(head, tuple, rows), args, nullptr, rows, head + tuple, first))
-                return false;
+        if (n < ids.size()) {
+            gone = true;
+            return false;
         }
         return true;
     };
+    const QList<SiteGroup> groups = siteGroups(placements, qMax(1, rowsPerStatement));
 
     const bool committed = db().inTransaction([&] {
-        QList<const ExamPlacement*> all;
-        all.reserve(placements.size());
-        for (const ExamPlacement& p : placements)
-            all.append(&p);
-
         // Off the waiting list first: a student another workstation has
         // assigned meanwhile is no longer there, and nothing is written.
-        for (qsizetype from = 0; from < all.size(); from += chunk) {
-            const qsizetype rows = qMin(chunk, all.size() - from);
-            SqlArgs args;
-            for (qsizetype i = from; i < from + rows; ++i)
-                args.push_back(all[i]->student.id);
-            int removed = 0;
-            if (!run(repeatedTuples(QStringLiteral("delete from 约考学员信息表 where 学员 in ("), QStringLiteral("%d"), rows)
-                         + QLatin1Char(')'),
-                     args, &removed))
+        for (const SiteGroup& g : groups)
+            if (!runOverIds(QStringLiteral("delete from 约考学员信息表 where 学员 in "), {}, g.ids))
                 return false;
-            if (removed != rows) {
-                taken = true;
-                return false;
-            }
-        }
 
-        if (!runChunked(QStringLiteral("insert into 约考记录表(姓名,联系电话,身份证号码,驾照类型,技能编号,考点名称,学员,考试日期,进度状态,地址)values"),
-                        {}, QStringLiteral("('%s','%s','%s','%s','%s','%s',%d,'%s','%s','%s')"), all,
-                        [&](const ExamPlacement& p, SqlArgs& a) {
-                            const WaitingStudent& s = p.student;
-                            for (const SqlArg& v : SqlArgs{s.name, s.phone, s.idNumber, s.licenceType, s.skillNumber,
-                                                           p.site.name, s.id, date, subject, p.site.address})
-                                a.push_back(v);
-                        }))
-            return false;
+        // The booking copies the student's values as they are now.
+        for (const SiteGroup& g : groups)
+            if (!runOverIds(QStringLiteral("insert into 约考记录表(姓名,联系电话,身份证号码,驾照类型,技能编号,考点名称,学员,考试日期,进度状态,地址) "
+                                           "select 姓名,联系电话,身份证号码,驾照类型,技能编号,'%s',id,'%s','%s','%s' "
+                                           "from 学员信息表 where id in "),
+                            {g.site->name, date, subject, g.site->address}, g.ids))
+                return false;
 
         // The result and absence rows. A sitting withdrawn from this day keeps
         // its rows: those are reused (they take the new site), never doubled.
@@ -205,22 +183,20 @@ AssignmentOutcome writePlacements(const QList<ExamPlacement>& placements, const 
                 failure = lastRunError();
                 return false;
             }
-            QList<const ExamPlacement*> fresh;
-            for (const ExamPlacement* p : all) {
-                if (!existing.contains(p->student.id)) {
-                    fresh.append(p);
-                    continue;
-                }
-                if (!run(QStringLiteral("update %s set 考点名称='%s' where 学员=%d and 进度状态='%s' and 考试日期='%s'"),
-                         {Ident{table}, p->site.name, p->student.id, subject, date}))
+            for (const SiteGroup& g : groups) {
+                QList<qint64> fresh, reused;
+                for (qint64 id : g.ids)
+                    (existing.contains(id) ? reused : fresh).append(id);
+                if (!reused.isEmpty()
+                    && !runOverIds(QStringLiteral("update %s set 考点名称='%s' where 进度状态='%s' and 考试日期='%s' and 学员 in "),
+                                   {Ident{table}, g.site->name, subject, date}, reused))
+                    return false;
+                if (!fresh.isEmpty()
+                    && !runOverIds(QStringLiteral("insert into %s(学员,进度状态,考试日期,考点名称) "
+                                                  "select id,'%s','%s','%s' from 学员信息表 where id in "),
+                                   {Ident{table}, subject, date, g.site->name}, fresh))
                     return false;
             }
-            if (!runChunked(QStringLiteral("insert into %s(学员,进度状态,考试日期,考点名称)values"), {Ident{table}},
-                            QStringLiteral("(%d,'%s','%s','%s')"), fresh, [&](const ExamPlacement& p, SqlArgs& a) {
-                                for (const SqlArg& v : SqlArgs{p.student.id, subject, date, p.site.name})
-                                    a.push_back(v);
-                            }))
-                return false;
         }
         return true;
     });
@@ -230,12 +206,13 @@ AssignmentOutcome writePlacements(const QList<ExamPlacement>& placements, const 
     }
     if (!failure.isEmpty())
         prompter().message(failure, QStringLiteral("出错"), Icon::Error);
-    if (!taken)
+    if (!gone)
         return out;
-    // Rolled back: name the first student who is no longer waiting.
+    // Rolled back: name the first student who is no longer waiting (or no
+    // longer there at all).
     out.state = AssignmentOutcome::Taken;
     QSet<qint64> waiting;
-    const int n = runSqlFormat(q, QStringLiteral("select 学员 from 约考学员信息表"), {}, true, true);
+    const int n = runSqlFormat(q, QStringLiteral("select a.id from 学员信息表 a,约考学员信息表 b where a.id=b.学员"), {}, true, true);
     for (int r = 0; r < n && q.seek(r); ++r)
         waiting.insert(q.integer(0));
     for (const ExamPlacement& p : placements) {

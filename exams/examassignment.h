@@ -11,17 +11,18 @@
 //     const AssignmentOutcome o = writePlacements(plan.placements, date, subject);
 //
 // A sitting is (学员, 进度状态, 考试日期). Each placed student gets a booking
-// record (约考记录表) and, unless the sitting has them already (a student
-// withdrawn from that day and booked again), a result row (约考成绩表) and an
-// absence row (约考未参加学员表); he leaves the waiting list in the same
-// transaction.
+// record (约考记录表, with his name, phone, ID number, licence type and skill
+// number as they are at that moment) and, unless the sitting has them already
+// (a student withdrawn from that day and booked again), a result row
+// (约考成绩表) and an absence row (约考未参加学员表); he leaves the waiting
+// list in the same transaction.
 #include <QList>
 #include <QMetaType>
 #include <QString>
 
 namespace rv {
 
-// One student of the waiting list, with the values his booking copies.
+// One student of the waiting list as the list shows him.
 struct WaitingStudent {
     qint64 id = 0;
     QString name;
@@ -71,13 +72,15 @@ struct AssignmentOutcome {
     enum State {
         Written,    // committed
         Failed,     // a statement or the transaction failed: rolled back, reported once
-        Taken,      // a student had left the waiting list meanwhile: rolled back, nothing reported
+        Taken,      // a student had left the waiting list (or been deleted) meanwhile:
+                    // rolled back, nothing reported
     } state = Failed;
     QString takenName;   // Taken: the first student no longer waiting
 };
 
 // Writes the placements for `date` ('yyyy-mm-dd') and `subject` in one
-// transaction: all or nothing. Statements go `rowsPerStatement` rows at a time.
+// transaction: all or nothing. A statement takes the students of one site,
+// at most `rowsPerStatement` of them.
 AssignmentOutcome writePlacements(const QList<ExamPlacement>& placements, const QString& date, const QString& subject,
                                   int rowsPerStatement = 1);
 

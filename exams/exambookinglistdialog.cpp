@@ -24,7 +24,7 @@ namespace rv {
 namespace {
 
 // Statements of the assignment carry this many students each.
-constexpr int kRowsPerStatement = 25;
+constexpr int kRowsPerStatement = 100;
 
 const QString kFolder = QStringLiteral("约考单");
 

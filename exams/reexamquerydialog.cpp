@@ -51,15 +51,17 @@ void ReExamQueryDialog::showReExams()
         prompter().info(QStringLiteral("请选择进度"));
         return;
     }
-    // A re-exam student sat this subject more than once (any dates).
+    // A re-exam student sat this subject more than once (any dates). His
+    // sittings are counted through the index on 学员, for the sittings of
+    // the range only.
     const int n = setGridQuery(
         aq,
         QStringLiteral("select a.姓名,a.身份证号码,a.联系电话,b.考试成绩,b.考试日期,b.考点名称,c.statename "
                        "from 学员信息表 a,约考成绩表 b,进度状态表 c where b.学员=a.id and b.进度状态=c.bh "
                        "and b.考试日期 between '%s' and '%s' and b.进度状态='%s' "
-                       "and b.学员 in (select 学员 from 约考成绩表 where 进度状态='%s' group by 学员 having count(*)>1) "
+                       "and (select count(*) from 约考成绩表 d where d.学员=b.学员 and d.进度状态=b.进度状态)>1 "
                        "order by a.姓名,c.statename,b.考试日期,a.id"),
-        {dateText(dtpksrq->date()), dateText(dtpjzrq->date()), code, code});
+        {dateText(dtpksrq->date()), dateText(dtpjzrq->date()), code});
     if (n >= 0)
         aq->setHeaderData(6, Qt::Horizontal, QStringLiteral("进度"));
 }

@@ -215,24 +215,54 @@ TEST_P(ExamBookingListTest, PlacesTheTickedStudentsOnTheTickedSites)
     }
 }
 
-TEST_P(ExamBookingListTest, AStudentAssignedElsewhereMeanwhileStopsTheRun)
+TEST_P(ExamBookingListTest, OnlyThePlacedStudentsLeaveTheWaitingList)
 {
     addSite(QStringLiteral("一号考场"), QStringLiteral("东门路1号"), 5);
+    // 甲 already has a booking of the day and subject and waits again; he is
+    // not ticked and must stay on the list.
     const qint64 a = addStudentWith({QStringLiteral("甲")}, true);
     const qint64 b = addStudentWith({QStringLiteral("乙")}, true);
+    addSitting(a, kDay, QStringLiteral("2"), QStringLiteral("一号考场"));
     rv::ExamBookingListDialog w(QStringLiteral("2"));
     open(w);
-    w.spbqx->click();
+    ASSERT_EQ(itemTexts(w.cklsbxy), (QStringList{"甲", "乙"}));
+    tick(w.cklsbxy, {1});
     tick(w.cklsbkd, {0});
-    // Another workstation takes 乙 off the waiting list while the window is open.
-    exec(QStringLiteral("delete from 约考学员信息表 where 学员=%d"), {b});
     prompter().yes();
     w.Button3->click();
-    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::takenMessage(QStringLiteral("乙"))});
-    EXPECT_EQ(count(QStringLiteral("约考记录表")), 0);
-    EXPECT_EQ(count(QStringLiteral("约考成绩表")), 0);
-    EXPECT_EQ(waitingIds(), QStringList{QString::number(a)}) << "甲 stays waiting";
-    EXPECT_EQ(itemTexts(w.cklsbxy), QStringList{"甲"}) << "the list is read again";
+    EXPECT_EQ(waitingIds(), QStringList{QString::number(a)});
+    EXPECT_EQ(rows(QStringLiteral("select 学员 from 约考记录表 where 考试日期='%s' order by 学员"), {kDay}),
+              (QStringList{QString::number(a), QString::number(b)}));
+}
+
+TEST_P(ExamBookingListTest, AStudentGoneMeanwhileStopsTheRun)
+{
+    // While the window is open, another workstation takes 乙 off the waiting
+    // list (assigns him) or deletes him.
+    const char* ways[] = {"delete from 约考学员信息表 where 学员=%d", "delete from 学员信息表 where id=%d"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        exec(QStringLiteral("delete from 约考学员信息表"));
+        exec(QStringLiteral("delete from 学员信息表"));
+        exec(QStringLiteral("delete from 考点信息表"));
+        prompter().clear();
+        addSite(QStringLiteral("一号考场"), QStringLiteral("东门路1号"), 5);
+        const qint64 a = addStudentWith({QStringLiteral("甲")}, true);
+        const qint64 b = addStudentWith({QStringLiteral("乙")}, true);
+        rv::ExamBookingListDialog w(QStringLiteral("2"));
+        open(w);
+        w.spbqx->click();
+        tick(w.cklsbkd, {0});
+        exec(QString::fromUtf8(way), {b});
+        prompter().yes();
+        w.Button3->click();
+        EXPECT_EQ(prompter().messageTexts(), QStringList{rv::takenMessage(QStringLiteral("乙"))});
+        EXPECT_EQ(count(QStringLiteral("约考记录表")), 0);
+        EXPECT_EQ(count(QStringLiteral("约考成绩表")), 0);
+        EXPECT_EQ(count(QStringLiteral("约考未参加学员表")), 0);
+        EXPECT_TRUE(waitingIds().contains(QString::number(a))) << "甲 stays waiting";
+        EXPECT_EQ(itemTexts(w.cklsbxy), QStringList{"甲"}) << "the list is read again";
+    }
 }
 
 TEST_P(ExamBookingListTest, AFailingStatementRollsEverythingBackAndIsReportedOnce)
@@ -252,7 +282,6 @@ TEST_P(ExamBookingListTest, AFailingStatementRollsEverythingBackAndIsReportedOnc
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(prompter().said.back().caption, QStringLiteral("出错"));
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("运行Sql语句“insert into 约考未参加学员表"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("（共3行）"))) << "a statement of several rows is named by its first";
     EXPECT_EQ(count(QStringLiteral("约考记录表")), 0);
     EXPECT_EQ(count(QStringLiteral("约考成绩表")), 0);
     EXPECT_EQ(waitingIds().size(), 3);
