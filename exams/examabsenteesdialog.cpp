@@ -8,7 +8,6 @@
 #include "widgets/windowutil.h"
 
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -38,14 +37,8 @@ ExamAbsenteesDialog::ExamAbsenteesDialog(QWidget* parent)
     btndc = button("btndc", QStringLiteral("导出.."));
     Button1 = button("Button1", QStringLiteral("关闭"));
 
-    auto* bottom = new QGridLayout;
-    bottom->addWidget(labelFor(QStringLiteral("起始日期"), dtpqsrq, this), 0, 0);
-    bottom->addWidget(dtpqsrq, 0, 1);
-    bottom->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this), 1, 0);
-    bottom->addWidget(dtpjzrq, 1, 1);
-    bottom->addWidget(rgpjd, 0, 2, 2, 1);
-    bottom->setColumnStretch(2, 1);
-    layOut(bottom, false, {btnck, btndc, Button1});
+    layOut(rangeBeside(QStringLiteral("起始日期"), dtpqsrq, QStringLiteral("截止日期"), dtpjzrq, rgpjd), false,
+           {btnck, btndc, Button1});
 
     connect(btnck, &QPushButton::clicked, this, &ExamAbsenteesDialog::showAbsentees);
     connect(btndc, &QPushButton::clicked, this, &ExamAbsenteesDialog::exportApprovalForm);

@@ -5,6 +5,7 @@
 #include "widgets/windowutil.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
@@ -50,6 +51,19 @@ QPushButton* ExamQueryDialog::button(const char* name, const QString& text)
     auto* b = named(new QPushButton(text, this), name);
     b->setAutoDefault(false);
     return b;
+}
+
+QLayout* ExamQueryDialog::rangeBeside(const QString& fromLabel, QDateEdit* from, const QString& toLabel, QDateEdit* to,
+                                      QWidget* beside)
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(labelFor(fromLabel, from, this), 0, 0);
+    grid->addWidget(from, 0, 1);
+    grid->addWidget(labelFor(toLabel, to, this), 1, 0);
+    grid->addWidget(to, 1, 1);
+    grid->addWidget(beside, 0, 2, 2, 1);
+    grid->setColumnStretch(2, 1);
+    return grid;
 }
 
 void ExamQueryDialog::layOut(QLayout* controls, bool controlsOnTop, const QList<QPushButton*>& buttons)

@@ -6,6 +6,7 @@
 
 class QDate;
 class QDateEdit;
+class QLayout;
 class QPushButton;
 class QSqlQueryModel;
 class QTableView;
@@ -30,6 +31,9 @@ protected:
 
     QDateEdit* dateEdit(const char* name);
     QPushButton* button(const char* name, const QString& text);
+    // Two labelled date pickers, one above the other, with `beside` at their right.
+    QLayout* rangeBeside(const QString& fromLabel, QDateEdit* from, const QString& toLabel, QDateEdit* to,
+                         QWidget* beside);
     // The grid above, `controls` below or above it, the buttons in a row at
     // the right of the bottom.
     void layOut(QLayout* controls, bool controlsOnTop, const QList<QPushButton*>& buttons);

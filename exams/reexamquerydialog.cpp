@@ -6,7 +6,6 @@
 #include "widgets/windowutil.h"
 
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QPushButton>
 #include <QSqlQueryModel>
 
@@ -22,14 +21,8 @@ ReExamQueryDialog::ReExamQueryDialog(QWidget* parent)
     btndc = button("btndc", QStringLiteral("导出.."));
     Button1 = button("Button1", QStringLiteral("关闭"));
 
-    auto* top = new QGridLayout;
-    top->addWidget(labelFor(QStringLiteral("开始日期"), dtpksrq, this), 0, 0);
-    top->addWidget(dtpksrq, 0, 1);
-    top->addWidget(labelFor(QStringLiteral("截止日期"), dtpjzrq, this), 1, 0);
-    top->addWidget(dtpjzrq, 1, 1);
-    top->addWidget(rgpjd, 0, 2, 2, 1);
-    top->setColumnStretch(2, 1);
-    layOut(top, true, {btnck, btndc, Button1});
+    layOut(rangeBeside(QStringLiteral("开始日期"), dtpksrq, QStringLiteral("截止日期"), dtpjzrq, rgpjd), true,
+           {btnck, btndc, Button1});
 
     connect(btnck, &QPushButton::clicked, this, &ReExamQueryDialog::showReExams);
     connect(btndc, &QPushButton::clicked, this, &ReExamQueryDialog::exportGrid);
