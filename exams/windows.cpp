@@ -9,6 +9,12 @@
 #include "exams/preexamscoresdialog.h"
 #include "exams/studyhoursdialog.h"
 #include "exams/subjects.h"
+#include "exams/exambookinglistdialog.h"
+#include "exams/absenteestatisticsdialog.h"
+#include "exams/examnoticedialog.h"
+#include "exams/examresultsquerydialog.h"
+#include "exams/reexamquerydialog.h"
+#include "exams/studyhoursquerydialog.h"
 
 namespace rv {
 
@@ -28,6 +34,14 @@ void registerExamsWindows(WindowRegistry& r)
     });
     r.add(QStringLiteral("Tfrmxzykjl"), windowOf<ExamBookingCorrectionDialog>());
     r.add(QStringLiteral("Tfrmlrxxs"), [](QWidget* p, const QString& s) -> QDialog* { return StudyHoursDialog::forSubject(s, p); });
+    r.add(QStringLiteral("Tfrmykd"), [](QWidget* parent, const QString& subject) -> QDialog* {
+        return new ExamBookingListDialog(subject, parent);
+    });
+    r.add(QStringLiteral("Tfrmxyksqk"), windowOf<ExamResultsQueryDialog>());
+    r.add(QStringLiteral("Tfrmxyxsqk"), windowOf<StudyHoursQueryDialog>());
+    r.add(QStringLiteral("Tfrmbkxy"), windowOf<ReExamQueryDialog>());
+    r.add(QStringLiteral("Tfrmkswd"), windowOf<AbsenteeStatisticsDialog>());
+    r.add(QStringLiteral("Tfrmmsgkaoshi"), windowOf<ExamNoticeDialog>());
 }
 
 } // namespace rv
