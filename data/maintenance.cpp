@@ -391,8 +391,8 @@ bool restoreRows(QSqlDatabase& db, Engine engine, const QString& source, QString
     FileConnection in(source, false);
     if (!in.open(error))
         return false;
-    if (!db.transaction())
-        return fail(error, db.lastError().text());
+    if (!beginWriteTransaction(db, error))
+        return false;
     bool ok = true;
     {
         QSqlQuery del(db);

@@ -517,9 +517,11 @@ void RegisterStudentDialog::importFromSpreadsheet()
     progress.setMinimumDuration(300);
     progress.setAutoClose(true);
     const StudentImportResult result = importStudents(db(), *sheet, [&](int done, int total) {
-        if (progress.maximum() != total)
-            progress.setMaximum(total);
-        progress.setValue(done);
+        if (total > 0) {
+            if (progress.maximum() != total)
+                progress.setMaximum(total);
+            progress.setValue(done);
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     progress.reset();

@@ -233,9 +233,14 @@ TEST_P(ImportTest, ReadingStopsAtTheFirstEmptyNameAndAfterRow1001)
         for (int c = 0; c < many[r].size(); ++c)
             sheet.set(r + 2, c + 1, many[r][c]);
     std::vector<std::pair<int, int>> progress;
+    int reading = 0;   // the ticks while the sheet is read and checked
     const rv::StudentImportResult result = rv::importStudents(db(), sheet, [&](int done, int total) {
-        progress.emplace_back(done, total);
+        if (total == 0)
+            ++reading;
+        else
+            progress.emplace_back(done, total);
     });
+    EXPECT_GT(reading, 0);
     EXPECT_EQ(result.read, 1000);
     EXPECT_EQ(result.imported, 1000);
     EXPECT_EQ(rv::importClosingText(result), kAllImported);
