@@ -190,6 +190,7 @@ RegisterStudentDialog::RegisterStudentDialog(QWidget* parent) : QDialog(parent)
     Ledtjbr = new QLineEdit(this);
     named(Ledtjbr, "Ledtjbr");
     Ledtjbr->setReadOnly(true);
+    Ledtjbr->setFocusPolicy(Qt::NoFocus);   // shows the operator, takes nothing
     StaticText1 = new QLabel(this);
     named(StaticText1, "StaticText1");
 

@@ -375,6 +375,46 @@ TEST_P(RegisterTest, EnterMovesToTheNextControl)
     EXPECT_TRUE(prompter().said.empty());
 }
 
+TEST_P(RegisterTest, EnterWalksTheWholeFormPastTheLicenceTypeAndTheReadOnlyClerk)
+{
+    for (const bool typeLicence : {false, true}) {
+        SCOPED_TRACE(typeLicence ? "licence type typed" : "licence type left empty");
+        Form f;
+        f.dlg.activateWindow();
+        QApplication::setActiveWindow(&f.dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.dlg));
+        f.edit("edtxm")->setFocus();
+        const int types = f.dlg.cmbjzlx->count();
+        // The control that has the focus, by the name of the control it belongs to.
+        auto focused = [] {
+            QWidget* w = QApplication::focusWidget();
+            while (w && w->objectName().startsWith(QStringLiteral("qt_")))
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QStringList walk{focused()};
+        for (int i = 0; i < 40 && !qobject_cast<QPushButton*>(QApplication::focusWidget()); ++i) {
+            if (walk.last() == QStringLiteral("cmbjzlx") && typeLicence)
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walk << focused();
+        }
+        EXPECT_EQ(walk.mid(0, 6), (QStringList{"edtxm", "edtlxdh", "medtllrq", "cmbjzlx", "medtbmrq", "edtxskh"}))
+            << walk.join(',').toStdString();
+        for (const char* name : {"medtcsrq", "edtsfzh", "edtjtzz", "ckfxxy", "ckzzey", "ckxs", "edtbz"})
+            EXPECT_TRUE(walk.contains(QString::fromLatin1(name))) << name << ": " << walk.join(',').toStdString();
+        EXPECT_FALSE(walk.contains(QStringLiteral("Ledtjbr")));
+        EXPECT_EQ(walk.count(QStringLiteral("cmbjzlx")), 1);
+        EXPECT_TRUE(qobject_cast<QPushButton*>(QApplication::focusWidget())) << "the walk ends on a button";
+        // Passing the check boxes ticked none of them, and nothing was typed in the way.
+        EXPECT_FALSE(f.dlg.ckfxxy->isChecked() || f.dlg.ckzzey->isChecked() || f.dlg.ckxs->isChecked());
+        EXPECT_EQ(f.dlg.cmbjzlx->currentText(), typeLicence ? QStringLiteral("C1") : QString());
+        EXPECT_EQ(f.dlg.cmbjzlx->count(), types) << "Enter adds no item to the licence types";
+        EXPECT_EQ(students(), 0);
+        EXPECT_TRUE(prompter().said.empty());
+    }
+}
+
 TEST_P(RegisterTest, AFailedInsertIsReportedAndNotCalledASuccess)
 {
     // The serial cannot advance: the student number is not issued and nothing is stored.
