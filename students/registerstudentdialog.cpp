@@ -11,6 +11,7 @@
 #include "platform/home.h"
 #include "platform/prompter.h"
 #include "platform/spreadsheetreader.h"
+#include "students/idnumber.h"
 #include "students/importstudents.h"
 
 #include <QButtonGroup>
@@ -402,6 +403,11 @@ void RegisterStudentDialog::saveStudent()
             return;
         }
         special.deadline = d.text;
+    }
+    if (!confirmIdNumber(edtsfzh->text())) {
+        edtsfzh->setFocus();
+        edtsfzh->selectAll();
+        return;
     }
 
     NewStudent s;
