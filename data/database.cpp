@@ -201,35 +201,27 @@ bool Database::beginTransaction()
     return true;
 }
 
-bool Database::commitTransaction()
+bool Database::endTransaction(bool commit)
 {
+    // SQLite's transaction was begun by a statement of ours, so it ends by one.
     bool ok;
     if (engine() == Engine::Sqlite) {
         QSqlQuery q(connection_);
-        ok = q.exec(QStringLiteral("commit"));
+        ok = q.exec(commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
         transactionError_ = ok ? QString() : q.lastError().text();
     } else {
-        ok = connection_.commit();
+        ok = commit ? connection_.commit() : connection_.rollback();
         transactionError_ = ok ? QString() : connection_.lastError().text();
     }
     // A commit that failed leaves the transaction open for the rollback.
-    if (ok)
+    if (ok || !commit)
         holdRunnerMessages(false);
     return ok;
 }
 
-bool Database::rollbackTransaction()
-{
-    bool ok;
-    if (engine() == Engine::Sqlite) {
-        QSqlQuery q(connection_);
-        ok = q.exec(QStringLiteral("rollback"));
-    } else {
-        ok = connection_.rollback();
-    }
-    holdRunnerMessages(false);
-    return ok;
-}
+bool Database::commitTransaction() { return endTransaction(true); }
+
+bool Database::rollbackTransaction() { return endTransaction(false); }
 
 bool Database::inTransaction(const std::function<bool()>& work)
 {

@@ -74,6 +74,7 @@ public:
     QSqlQueryModel* sourceModel = nullptr;
 
 private:
+    bool endTransaction(bool commit);
     void makeQueries();
     void dropQueries();
     QSqlDatabase connection_;

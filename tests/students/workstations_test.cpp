@@ -10,6 +10,7 @@
 #include "students/importstudents.h"
 #include "students/registerstudentdialog.h"
 #include "tests/support/childprocess.h"
+#include "tests/students/importsheet.h"
 #include "tests/support/dbfixture.h"
 
 #include <QPushButton>
@@ -19,30 +20,13 @@ using rvtest::DbTest;
 
 namespace {
 
-// A student row of the import sheet; `n` makes every number unique.
-QStringList sheetRow(const QString& name, int n)
-{
-    return {name, QStringLiteral("2026-1-5"), QStringLiteral("2025-12-20"), QStringLiteral("1990-3-15"),
-            QStringLiteral("长沙市%1号").arg(n), QStringLiteral("139%1").arg(n, 8, 10, QLatin1Char('0')),
-            QStringLiteral("C1"), QStringLiteral("4301041990031%1").arg(n, 5, 10, QLatin1Char('0')),
-            QStringLiteral("0"), QStringLiteral("2"), QString(), QStringLiteral("男"), QStringLiteral("2"), QString(),
-            QStringLiteral("K%1").arg(n), QStringLiteral("J%1").arg(n), QStringLiteral("251220%1").arg(n, 5, 10, QLatin1Char('0'))};
-}
-
 // A sheet of `count` students named <prefix>1.. with numbers from `first`.
 QString writeSheet(const QString& path, const QString& prefix, int first, int count)
 {
-    rv::Workbook book;
-    rv::Worksheet& s = book.firstSheet();
-    s.setText(1, 1, QStringLiteral("姓名"));
-    for (int r = 0; r < count; ++r) {
-        const QStringList row = sheetRow(prefix + QString::number(r + 1), first + r);
-        for (int c = 0; c < row.size(); ++c)
-            s.setText(r + 2, c + 1, row[c]);
-    }
-    QString error;
-    EXPECT_TRUE(book.save(path, &error)) << error.toStdString();
-    return path;
+    QList<QStringList> rows;
+    for (int r = 0; r < count; ++r)
+        rows << rvtest::studentRow(prefix + QString::number(r + 1), first + r);
+    return rvtest::writeXls(path, rows);
 }
 
 // The other workstation: the database of the test's home folder, its own
@@ -122,7 +106,7 @@ TEST_P(WorkstationsTest, WhileAnImportAsksAnotherWorkstationImportsAndRegisters)
     // asks about it before anything is written.
     const QString mine = writeSheet(home().file(QStringLiteral("一号机.xls")), QStringLiteral("甲"), 1, 300);
     const QString theirs = writeSheet(home().file(QStringLiteral("二号机.xls")), QStringLiteral("乙"), 1001, 300);
-    const QStringList first = sheetRow(QStringLiteral("甲1"), 1);
+    const QStringList first = rvtest::studentRow(QStringLiteral("甲1"), 1);
     exec(QStringLiteral("insert into 学员信息表(姓名,身份证号码,学号) values('%s','%s','%s')"), {first[0], first[7], first[16]});
 
     QStringList childOutput;
