@@ -3,6 +3,7 @@
 #include "widgets/enterfocus.h"
 #include "data/operator.h"
 #include "data/database.h"
+#include "platform/osservices.h"
 #include "platform/passwords.h"
 #include "platform/prompter.h"
 
@@ -14,6 +15,12 @@
 #include <QVBoxLayout>
 
 namespace rv {
+
+namespace {
+const QString kLastLoginKey = QStringLiteral("login/lastLoginId");
+}
+
+QString lastLoginId() { return setting(kLastLoginKey, QStringLiteral("admin")).toString(); }
 
 bool tryLogin(const QString& loginId, const QString& password)
 {
@@ -51,7 +58,8 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent)
     f.setPointSizeF(f.pointSizeF() * 1.2);
     title->setFont(f);
 
-    edtdlh = new QLineEdit(QStringLiteral("admin"), this);
+    // The last login id that succeeded on this workstation; "admin" the first time.
+    edtdlh = new QLineEdit(lastLoginId(), this);
     edtdlh->setObjectName(QStringLiteral("edtdlh"));
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
@@ -92,6 +100,7 @@ void LoginDialog::logIn()
         prompter().message(QStringLiteral("密码或登录号错误，请重新输入"), QStringLiteral("提示"), Icon::Information);
         return;
     }
+    setSetting(kLastLoginKey, edtdlh->text());
     accept();
 }
 

@@ -22,6 +22,10 @@ public slots:
     void cancelLogin();
 };
 
+// The login id the window starts with: the last one that logged in on this
+// workstation (a setting of its user), "admin" before the first login.
+QString lastLoginId();
+
 // Checks a login id and password against 管理员信息表 and, when they match,
 // fills the current operator (upgrading a password stored in the clear).
 bool tryLogin(const QString& loginId, const QString& password);

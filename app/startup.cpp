@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
 
@@ -135,6 +137,17 @@ void layOutHomeFolder()
     installDefaultReportTemplates();
 }
 
+QTranslator* installQtTranslation()
+{
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(t);
+    return t;
+}
+
 bool haveDisplay()
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
@@ -228,6 +241,7 @@ int runProgram(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ravadaza"));
     QApplication::setApplicationDisplayName(QStringLiteral("ravadaza"));
+    installQtTranslation();
     if (!o.home.isEmpty())
         setHomeDir(o.home);
     layOutHomeFolder();

@@ -7,6 +7,7 @@
 
 class QApplication;
 class QDialog;
+class QTranslator;
 
 namespace rv {
 
@@ -34,6 +35,12 @@ int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, Q
 // Copies what the home folder needs and lacks (shebei.ini, default.jpg, the
 // report templates in 报表) from the executable's folder.
 void layOutHomeFolder();
+
+// Installs Qt's own Chinese translation (qtbase_zh_CN from Qt's translations
+// folder) whatever the locale, so that standard buttons and file dialogs speak
+// Chinese. The translator belongs to the application; null when the file is
+// missing (the buttons then stay English).
+QTranslator* installQtTranslation();
 
 // Whether a display is there to show windows on.
 bool haveDisplay();

@@ -1,6 +1,8 @@
 // The student picker: filling the lists with 100,000 names and matching one
-// keystroke (goals: fill under 100 ms, a keystroke under 2 ms).
+// keystroke (goals: the fill from the database under 50 ms, a keystroke
+// under 2 ms; a keystroke matches every character by all its readings).
 #include "bench/support/generator.h"
+#include "data/database.h"
 #include "students/picker.h"
 #include "students/pinyin.h"
 
@@ -73,8 +75,26 @@ void BM_PickerFillNames(benchmark::State& state)
 BENCHMARK(BM_PickerFillNames)->Unit(benchmark::kMillisecond);
 
 // Filling from the database: the name-list statement on 100,000 generated
-// students (SQLite; their distinct names in training), as a window's show
-// handler does it: the statement and the initials.
+// students (their distinct names in training), as a window's show handler
+// does it: the statement and the initials. On SQLite, and on PostgreSQL
+// when RAVADAZA_TEST_PG names a server (the data is made there once).
+void fillFrom(benchmark::State& state, QSqlDatabase& db)
+{
+    QStringList names;
+    for (auto _ : state) {
+        names.clear();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("select DISTINCT 姓名 from 学员信息表 where 进度状态 between '1' and '4' order by 姓名"));
+        while (q.next())
+            names << q.value(0).toString();
+        rv::NameMatcher m;
+        m.setNames(names);
+        benchmark::DoNotOptimize(m.names().size());
+    }
+    state.counters["names"] = double(names.size());
+}
+
 void BM_PickerFillFromDatabase(benchmark::State& state)
 {
     QString error;
@@ -87,24 +107,38 @@ void BM_PickerFillFromDatabase(benchmark::State& state)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_picker"));
         db.setDatabaseName(file);
         db.open();
-        QStringList names;
-        for (auto _ : state) {
-            names.clear();
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("select DISTINCT 姓名 from 学员信息表 where 进度状态 between '1' and '4' order by 姓名"));
-            while (q.next())
-                names << q.value(0).toString();
-            rv::NameMatcher m;
-            m.setNames(names);
-            benchmark::DoNotOptimize(m.names().size());
-        }
-        state.counters["names"] = double(names.size());
+        fillFrom(state, db);
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_picker"));
 }
 BENCHMARK(BM_PickerFillFromDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_PickerFillFromPostgres(benchmark::State& state)
+{
+    const auto server = rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
+    if (!server) {
+        state.SkipWithError("no PostgreSQL server named in RAVADAZA_TEST_PG");
+        return;
+    }
+    QString error;
+    const auto target = rvbench::cachedBenchServerDatabase(*server, rvbench::DataSize::ofStudents(kNames), &error);
+    if (!target) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    {
+        QSqlDatabase db;
+        if (!rv::openDatabase(db, *target, QStringLiteral("bench_picker_pg"), &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+        } else {
+            fillFrom(state, db);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_picker_pg"));
+}
+BENCHMARK(BM_PickerFillFromPostgres)->Unit(benchmark::kMillisecond);
 
 // One keystroke: the key release in the edit that re-selects the first
 // match in list order. Arg 0: "ZYX", 1: "QQQQ", no match (the whole list is

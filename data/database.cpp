@@ -168,15 +168,65 @@ bool Database::setParam(const QString& code, const QString& value)
     return runSqlFormat(*mainQuery, QStringLiteral("update 参数表 set 参数内容='%s' where 参数编号='%s'"), {value, code}, false, true) > 0;
 }
 
-bool Database::beginTransaction() { return connection_.transaction(); }
-bool Database::commitTransaction() { return connection_.commit(); }
-bool Database::rollbackTransaction() { return connection_.rollback(); }
+bool beginWriteTransaction(QSqlDatabase& db, QString* error)
+{
+    if (db.driverName() != QLatin1String("QSQLITE")) {
+        if (db.transaction())
+            return true;
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    // SQLite: take the write lock now. A deferred transaction that reads
+    // first and writes later fails at its first write when another
+    // workstation has committed meanwhile (its snapshot is stale, and the
+    // busy timeout cannot help); an immediate one waits its turn instead.
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("begin immediate")))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+bool Database::beginTransaction()
+{
+    QString error;
+    if (!beginWriteTransaction(connection_, &error)) {
+        transactionError_ = error;
+        return false;
+    }
+    transactionError_.clear();
+    holdRunnerMessages(true);
+    return true;
+}
+
+bool Database::endTransaction(bool commit)
+{
+    // SQLite's transaction was begun by a statement of ours, so it ends by one.
+    bool ok;
+    if (engine() == Engine::Sqlite) {
+        QSqlQuery q(connection_);
+        ok = q.exec(commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
+        transactionError_ = ok ? QString() : q.lastError().text();
+    } else {
+        ok = commit ? connection_.commit() : connection_.rollback();
+        transactionError_ = ok ? QString() : connection_.lastError().text();
+    }
+    // A commit that failed leaves the transaction open for the rollback.
+    if (ok || !commit)
+        holdRunnerMessages(false);
+    return ok;
+}
+
+bool Database::commitTransaction() { return endTransaction(true); }
+
+bool Database::rollbackTransaction() { return endTransaction(false); }
 
 bool Database::inTransaction(const std::function<bool()>& work)
 {
     if (!beginTransaction()) {
-        prompter().message(QStringLiteral("无法开始事务：%1").arg(connection_.lastError().text()), QStringLiteral("出错"),
-                           Icon::Error);
+        prompter().message(QStringLiteral("无法开始事务：%1").arg(transactionError_), QStringLiteral("出错"), Icon::Error);
         return false;
     }
     if (!work()) {
@@ -187,7 +237,7 @@ bool Database::inTransaction(const std::function<bool()>& work)
         return true;
     // Rolled back before the message: a failed commit leaves the transaction
     // open, and nothing is shown while one is.
-    const QString why = connection_.lastError().text();
+    const QString why = transactionError_;
     rollbackTransaction();
     prompter().message(QStringLiteral("无法提交事务：%1").arg(why), QStringLiteral("出错"), Icon::Error);
     return false;

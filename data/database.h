@@ -48,7 +48,12 @@ public:
     QString param(const QString& code);
     bool setParam(const QString& code, const QString& value);
 
-    // Transactions on the connection.
+    // Write transactions on the connection (on SQLite "begin immediate": the
+    // write lock is taken at once, waiting under the busy timeout while
+    // another workstation writes). While one is open the runner's failure
+    // messages are held back and shown when it ends: no message box may be
+    // open while other workstations wait for the lock. Never ask the
+    // operator anything between begin and commit/rollback.
     bool beginTransaction();
     bool commitTransaction();
     bool rollbackTransaction();
@@ -58,6 +63,8 @@ public:
     // committed is reported (nothing runs / everything is rolled back). True
     // when committed.
     bool inTransaction(const std::function<bool()>& work);
+    // Why the last begin or commit failed.
+    QString transactionError() const { return transactionError_; }
 
     // Shared queries: the general one, a second one for lookups while the
     // first is being read, and the one the booking windows keep open.
@@ -67,17 +74,22 @@ public:
     QSqlQueryModel* sourceModel = nullptr;
 
 private:
+    bool endTransaction(bool commit);
     void makeQueries();
     void dropQueries();
     QSqlDatabase connection_;
     QString connName_;
     ConnectionSettings settings_;
+    QString transactionError_;
 };
 
 // The data module of the program (null before it is made).
 Database* currentDatabase();
 // Same, for callers that run after start-up.
 inline Database& db() { return *currentDatabase(); }
+
+// Begins a write transaction on `db` ("begin immediate" on SQLite).
+bool beginWriteTransaction(QSqlDatabase& db, QString* error = nullptr);
 
 // Opens a QSqlDatabase for `c` under `connectionName` (probing that the file
 // is a database); used by the data module and by maintenance.

@@ -92,6 +92,55 @@ QString tempNameBeside(const QString& file, const QString& tag)
            QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
+} // namespace
+
+QString databaseErrorText(const QSqlError& e)
+{
+    QString engine = e.databaseText().trimmed();
+    const QString driver = e.driverText().trimmed();
+    if (engine.isEmpty())
+        engine = driver;
+    else if (!driver.isEmpty() && !engine.contains(driver))
+        engine += QLatin1Char(' ') + driver;
+    const QString native = e.nativeErrorCode();
+    bool numeric = false;
+    const int code = native.toInt(&numeric);
+    QString reason;
+    if (numeric && native.size() < 5) {
+        // SQLite's result codes (the low byte of an extended code).
+        switch (code & 0xFF) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            reason = QStringLiteral("数据库正被其他工作站使用，请稍后再试");
+            break;
+        case 8: reason = QStringLiteral("数据库文件只能读，不能写"); break;            // SQLITE_READONLY
+        case 10: reason = QStringLiteral("读写数据库文件时出错"); break;               // SQLITE_IOERR
+        case 11: reason = QStringLiteral("数据库文件已损坏"); break;                   // SQLITE_CORRUPT
+        case 13: reason = QStringLiteral("磁盘已满"); break;                           // SQLITE_FULL
+        case 14: reason = QStringLiteral("无法打开数据库文件"); break;                 // SQLITE_CANTOPEN
+        case 19: reason = QStringLiteral("数据不符合数据库的约束（如重复的记录）"); break;   // SQLITE_CONSTRAINT
+        case 26: reason = QStringLiteral("文件不是数据库文件"); break;                 // SQLITE_NOTADB
+        default: break;
+        }
+    } else if (native.size() == 5) {
+        // PostgreSQL's SQLSTATE, by its class.
+        const QString cls = native.left(2);
+        if (cls == QLatin1String("23"))
+            reason = QStringLiteral("数据不符合数据库的约束（如重复的记录）");
+        else if (cls == QLatin1String("53"))
+            reason = QStringLiteral("数据库服务器的磁盘或内存不足");
+        else if (cls == QLatin1String("08") || cls == QLatin1String("57"))
+            reason = QStringLiteral("与数据库服务器的连接中断");
+        else if (cls == QLatin1String("40") || native == QLatin1String("55P03"))
+            reason = QStringLiteral("数据库正被其他工作站使用，请稍后再试");
+    }
+    if (reason.isEmpty())
+        reason = QStringLiteral("数据库报告错误");
+    return engine.isEmpty() ? reason : QStringLiteral("%1（%2）").arg(reason, engine);
+}
+
+namespace {
+
 bool fail(QString* error, const QString& why)
 {
     if (error)
@@ -103,7 +152,7 @@ bool run(QSqlQuery& q, const QString& sql, QString* error)
 {
     if (q.exec(sql))
         return true;
-    return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+    return fail(error, QStringLiteral("执行“%1”时出错：%2").arg(sql, databaseErrorText(q.lastError())));
 }
 
 QStringList columnNames(const Table& t)
@@ -163,18 +212,18 @@ bool copyTable(QSqlDatabase& from, QSqlQuery& dst, const Table& t, int step, con
     const QString insert = QStringLiteral("insert into %1(%2) values(%3)")
                                .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     if (!dst.prepare(insert))
-        return fail(error, QStringLiteral("%1: %2").arg(insert, dst.lastError().text()));
+        return fail(error, QStringLiteral("写入数据表“%1”时出错：%2").arg(t.name, databaseErrorText(dst.lastError())));
     int rows = 0;
     while (src.next()) {
         for (int i = 0; i < cols.size(); ++i)
             dst.bindValue(i, forColumn(src.value(i), t.columns[size_t(i)].type));
         if (!dst.exec())
-            return fail(error, QStringLiteral("%1: %2").arg(t.name, dst.lastError().text()));
+            return fail(error, QStringLiteral("写入数据表“%1”时出错：%2").arg(t.name, databaseErrorText(dst.lastError())));
         if (++rows % kRowsBetweenProgress == 0 && progress)
             progress(step, totalSteps());
     }
     if (src.lastError().isValid())
-        return fail(error, QStringLiteral("%1: %2").arg(t.name, src.lastError().text()));
+        return fail(error, QStringLiteral("读取数据表“%1”时出错：%2").arg(t.name, databaseErrorText(src.lastError())));
     return true;
 }
 
@@ -210,10 +259,10 @@ bool resetKeyCounters(QSqlDatabase& db, Engine engine, QString* error)
         }
         for (const QString& sql : statements) {
             if (!q.prepare(sql))
-                return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+                return fail(error, QStringLiteral("执行“%1”时出错：%2").arg(sql, databaseErrorText(q.lastError())));
             q.addBindValue(t.name);
             if (!q.exec())
-                return fail(error, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+                return fail(error, QStringLiteral("执行“%1”时出错：%2").arg(sql, databaseErrorText(q.lastError())));
         }
     }
     return true;
@@ -243,10 +292,10 @@ bool vacuumInto(const QString& databaseFile, const QString& copy, QString* error
     {
         QSqlQuery q(c.db());
         if (!q.prepare(QStringLiteral("vacuum into ?")))
-            return fail(error, q.lastError().text());
+            return fail(error, databaseErrorText(q.lastError()));
         q.addBindValue(copy);
         if (!q.exec())
-            return fail(error, q.lastError().text());
+            return fail(error, databaseErrorText(q.lastError()));
     }
     // The copy travels alone: a rollback journal, no -wal beside it.
     FileConnection out(copy, false);
@@ -275,7 +324,7 @@ bool copyServerInto(const QSqlDatabase& server, const QString& copy, QString* er
         return false;
     QSqlDatabase& to = out.db();
     if (!to.transaction())
-        return fail(error, to.lastError().text());
+        return fail(error, databaseErrorText(to.lastError()));
     bool ok = true;
     {
         QSqlQuery q(to);
@@ -300,7 +349,7 @@ bool copyServerInto(const QSqlDatabase& server, const QString& copy, QString* er
         }
     }
     if (ok && !to.commit())
-        ok = fail(error, to.lastError().text());
+        ok = fail(error, databaseErrorText(to.lastError()));
     if (!ok)
         to.rollback();
     return ok;
@@ -355,9 +404,9 @@ QString checkDatabaseFile(const QString& file)
         return QStringLiteral("无法打开文件“%1”：%2").arg(fi.fileName(), error);
     QSqlQuery q(c.db());
     if (!q.exec(QStringLiteral("pragma integrity_check")))
-        return QStringLiteral("数据库文件已损坏：%1").arg(q.lastError().text());
+        return QStringLiteral("数据库文件已损坏：%1").arg(databaseErrorText(q.lastError()));
     if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
-        return QStringLiteral("数据库文件已损坏：%1").arg(q.value(0).toString());
+        return QStringLiteral("数据库文件已损坏，完整性检查未通过（%1）").arg(q.value(0).toString().trimmed());
     q.finish();
     std::vector<std::pair<QString, QStringList>> wanted;
     for (const Table& t : tables())
@@ -368,7 +417,7 @@ QString checkDatabaseFile(const QString& file)
         info.prepare(QStringLiteral("select name from pragma_table_info(?)"));
         info.addBindValue(table);
         if (!info.exec())
-            return QStringLiteral("数据库文件已损坏：%1").arg(info.lastError().text());
+            return QStringLiteral("数据库文件已损坏：%1").arg(databaseErrorText(info.lastError()));
         QStringList have;
         while (info.next())
             have << info.value(0).toString();
@@ -412,8 +461,8 @@ bool restoreRows(QSqlDatabase& db, Engine engine, const QString& source, QString
     FileConnection in(source, false);
     if (!in.open(error))
         return false;
-    if (!db.transaction())
-        return fail(error, db.lastError().text());
+    if (!beginWriteTransaction(db, error))
+        return false;
     bool ok = true;
     {
         QSqlQuery del(db);
@@ -429,7 +478,7 @@ bool restoreRows(QSqlDatabase& db, Engine engine, const QString& source, QString
         }
         ok = ok && resetKeyCounters(db, engine, error);
         if (ok && !db.commit())
-            ok = fail(error, db.lastError().text());
+            ok = fail(error, databaseErrorText(db.lastError()));
         if (!ok)
             db.rollback();
     }

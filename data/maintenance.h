@@ -12,12 +12,18 @@
 #include "data/schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 
 class QWidget;
 
 namespace rv {
+
+// A database failure for the operator: the reason in Chinese, the engine's
+// own text after it in brackets ("数据库文件已损坏（database disk image is
+// malformed Unable to execute statement）").
+QString databaseErrorText(const QSqlError& e);
 
 // Whether the two commands are available in the menu.
 constexpr bool kMaintenanceCommandsReady = true;

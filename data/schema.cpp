@@ -30,7 +30,12 @@ std::vector<Table> build()
          img("照片"), t("理论通过日期"), i("理论消耗学时"), i("倒桩消耗学时"), i("场内消耗学时"), i("场外消耗学时"),
          t("卡号"), t("技能编号"), t("下证日期"), t("结业日期"), t("领证短信标示", "0"), t("补录日期"), t("补录经办人")},
         {},
-        {cols({"姓名"}), cols({"身份证号码"}), cols({"联系电话"}), cols({"学号"}), cols({"进度状态"}),
+        // The name list of the student picker ("select distinct 姓名 ... where
+        // 进度状态 between ... order by 姓名") is read from an index alone:
+        // SQLite's planner takes the stage range of (进度状态, 姓名),
+        // PostgreSQL walks (姓名, 进度状态) in name order without sorting.
+        // Both still serve lookups by their first column.
+        {cols({"姓名", "进度状态"}), cols({"身份证号码"}), cols({"联系电话"}), cols({"学号"}), cols({"进度状态", "姓名"}),
          cols({"报名日期"}), cols({"下证日期"}), cols({"卡号"}), cols({"分校编号", "进度状态"}), cols({"理论通过日期"}),
          cols({"限定日期"})}});
     v.push_back({QStringLiteral("参数表"), {t("参数编号"), t("参数内容")}, {cols({"参数编号"})}, {}});

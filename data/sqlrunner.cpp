@@ -6,6 +6,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringList>
+#include <utility>
 
 namespace rv {
 
@@ -15,6 +17,16 @@ QString& lastError()
 {
     static QString e;
     return e;
+}
+
+struct HeldMessages {
+    bool holding = false;
+    QStringList texts;
+};
+HeldMessages& held()
+{
+    static HeldMessages h;
+    return h;
 }
 
 // One marker at pattern[i] ('%'); returns its length, 0 when it is none.
@@ -350,6 +362,26 @@ QString sqlErrorText(const QString& statement, const QSqlError& error)
 
 QString lastRunError() { return lastError(); }
 
+void reportSqlFailure(const QString& text)
+{
+    if (held().holding) {
+        held().texts << text;
+        return;
+    }
+    prompter().message(text, QStringLiteral("出错"), Icon::Error);
+}
+
+void holdRunnerMessages(bool hold)
+{
+    HeldMessages& h = held();
+    h.holding = hold;
+    if (hold)
+        return;
+    const QStringList texts = std::exchange(h.texts, {});
+    for (const QString& t : texts)
+        prompter().message(t, QStringLiteral("出错"), Icon::Error);
+}
+
 int runSqlFormat(SqlQuery& query, const QString& pattern, const SqlArgs& args, bool open, bool showError)
 {
     lastError().clear();
@@ -358,7 +390,7 @@ int runSqlFormat(SqlQuery& query, const QString& pattern, const SqlArgs& args, b
         query.close();
         lastError() = QStringLiteral("运行Sql语句“%1”时出错：%2  %3").arg(st.display).arg(0).arg(st.error);
         if (showError)
-            prompter().message(lastError(), QStringLiteral("出错"), Icon::Error);
+            reportSqlFailure(lastError());
         return open ? -1 : 0;
     }
     if (!query.execute(st, open)) {
@@ -366,7 +398,7 @@ int runSqlFormat(SqlQuery& query, const QString& pattern, const SqlArgs& args, b
         query.close();
         lastError() = sqlErrorText(st.display, err);
         if (showError)
-            prompter().message(lastError(), QStringLiteral("出错"), Icon::Error);
+            reportSqlFailure(lastError());
         return open ? -1 : 0;
     }
     return open ? query.rowCount() : query.affected();

@@ -113,6 +113,13 @@ private:
 int runSql(SqlQuery& query, const QString& statement, bool open, bool showError);
 int runSqlFormat(SqlQuery& query, const QString& pattern, const SqlArgs& args, bool open, bool showError);
 
+// Shows a failure in the runner's form ("出错", error icon); while a write
+// transaction is open the message is held and shown when it has ended.
+void reportSqlFailure(const QString& text);
+// Switched by the data module as its transactions begin and end: true holds
+// the failure messages, false shows those held, in order.
+void holdRunnerMessages(bool hold);
+
 // The text of the failure message.
 QString sqlErrorText(const QString& statement, const QSqlError& error);
 

@@ -3,27 +3,87 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
+#include <unicode/ucnv.h>
 
 namespace rv {
 
 namespace {
 
-bool readLines(const QString& path, QStringList* lines, QString* newline)
+// How a file was written, so that it is written back the same way.
+struct IniForm {
+    QString newline = QStringLiteral("\n");
+    bool gb18030 = false;   // not UTF-8: the local code page of older installations
+    bool bom = false;       // began with a UTF-8 byte-order mark (one is written back)
+};
+
+// Text in GB18030 (a superset of GBK) through ICU.
+QString fromGb18030(const QByteArray& bytes)
+{
+    UErrorCode st = U_ZERO_ERROR;
+    UConverter* c = ucnv_open("GB18030", &st);
+    if (U_FAILURE(st))
+        return QString::fromLatin1(bytes);
+    QString out(bytes.size() + 1, Qt::Uninitialized);
+    st = U_ZERO_ERROR;
+    const int n = ucnv_toUChars(c, reinterpret_cast<UChar*>(out.data()), int(out.size()), bytes.constData(),
+                                int(bytes.size()), &st);
+    ucnv_close(c);
+    if (U_FAILURE(st) && st != U_STRING_NOT_TERMINATED_WARNING)
+        return QString::fromLatin1(bytes);
+    out.resize(n);
+    return out;
+}
+
+QByteArray toGb18030(const QString& text)
+{
+    UErrorCode st = U_ZERO_ERROR;
+    UConverter* c = ucnv_open("GB18030", &st);
+    if (U_FAILURE(st))
+        return text.toUtf8();
+    QByteArray out(text.size() * 4 + 4, Qt::Uninitialized);
+    st = U_ZERO_ERROR;
+    const int n = ucnv_fromUChars(c, out.data(), int(out.size()), reinterpret_cast<const UChar*>(text.utf16()),
+                                  int(text.size()), &st);
+    ucnv_close(c);
+    if (U_FAILURE(st) && st != U_STRING_NOT_TERMINATED_WARNING)
+        return text.toUtf8();
+    out.resize(n);
+    return out;
+}
+
+bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder d(QStringDecoder::Utf8);
+    const QString ignored = d.decode(bytes);
+    return !d.hasError();
+}
+
+bool readLines(const QString& path, QStringList* lines, IniForm* form)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    if (newline)
-        *newline = bytes.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
+    QByteArray bytes = f.readAll();
+    IniForm fm;
+    // Every byte-order mark at the start goes (an editor may have added
+    // several); one is written back.
+    while (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        fm.bom = true;
+    }
+    fm.newline = bytes.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    fm.gb18030 = !isUtf8(bytes);
+    QString text = fm.gb18030 ? fromGb18030(bytes) : QString::fromUtf8(bytes);
+    while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     *lines = text.split(QLatin1Char('\n'));
     if (!lines->isEmpty() && lines->last().isEmpty())
         lines->removeLast();
+    if (form)
+        *form = fm;
     return true;
 }
 
@@ -91,10 +151,10 @@ bool writeIniValues(const QString& path, const QString& section,
         return false;
     };
     QStringList lines;
-    QString nl;
+    IniForm form;
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("文件不存在"));
-    if (!readLines(path, &lines, &nl))
+    if (!readLines(path, &lines, &form))
         return fail(QStringLiteral("文件无法读取"));
 
     for (const auto& [key, value] : values) {
@@ -134,7 +194,11 @@ bool writeIniValues(const QString& path, const QString& section,
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(f.errorString());
-    f.write((lines.join(nl) + nl).toUtf8());
+    const QString text = lines.join(form.newline) + form.newline;
+    QByteArray bytes = form.gb18030 ? toGb18030(text) : text.toUtf8();
+    if (form.bom && !form.gb18030)
+        bytes.prepend("\xEF\xBB\xBF");
+    f.write(bytes);
     if (!f.commit())
         return fail(f.errorString());
     return true;

@@ -4,6 +4,11 @@
 // '#' start comment lines, and writing a key changes only its own line (or
 // adds it to its section), so the rest of the file stays as it was. Used for
 // the device settings file shebei.ini.
+//
+// A file is read as UTF-8 when it is valid UTF-8, otherwise as GB18030 (the
+// local code page of older installations, a superset of GBK), and written
+// back in the encoding and with the line ends it came in; byte-order marks at
+// its start are passed over (one is written back to a UTF-8 file that had any).
 #include <QString>
 #include <optional>
 #include <utility>

@@ -1,18 +1,13 @@
 #include "platform/soapclient.h"
 
+#include "platform/httpexchange.h"
 #include "platform/network.h"
 #include "platform/osservices.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <memory>
 
 namespace rv {
 
@@ -121,9 +116,9 @@ SoapResult parseSoapResponse(const QByteArray& body, const QString& operation, i
     return failure(notExpected());
 }
 
-SmsService::SmsService() : nam_(new QNetworkAccessManager) {}
+SmsService::SmsService() = default;
 
-SmsService::~SmsService() { delete nam_; }
+SmsService::~SmsService() = default;
 
 QUrl SmsService::endpoint()
 {
@@ -177,39 +172,21 @@ SoapResult SmsService::call(const QString& operation, const SoapParams& params)
     const QString ns = serviceNamespace();
     const int timeout = timeoutMs();
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + (ns + operation).toUtf8() + '"');
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        nam_->post(request, soapRequestBody(ns, operation, params)), [](QNetworkReply* r) {
-            r->disconnect();
-            r->abort();
-            r->deleteLater();
-        });
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    timer.start(timeout);
-    if (!reply->isFinished())
-        loop.exec();
-    if (timedOut && !reply->isFinished())
+    // Sent exactly once, on a connection of its own: an `mt` that reached
+    // the service must never go out a second time because the connection
+    // broke before its answer (the student would get two messages and the
+    // account pay twice). A broken call is reported as it is.
+    const HttpAnswer a = postOnce(url,
+                                  {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/xml; charset=utf-8")},
+                                   {QByteArrayLiteral("SOAPAction"), '"' + (ns + operation).toUtf8() + '"'}},
+                                  soapRequestBody(ns, operation, params), timeout);
+    if (a.timedOut)
         return failure(QStringLiteral("短信服务在%1秒内没有应答").arg(QString::number(timeout / 1000.0, 'g', 3)));
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    if (!a.answered) {
         // No HTTP answer at all: refused, unknown host, broken connection.
-        return failure(QStringLiteral("无法连接短信服务：%1").arg(reply->errorString()));
+        return failure(QStringLiteral("无法连接短信服务：%1").arg(a.error));
     }
-    return parseSoapResponse(reply->readAll(), operation, status.toInt());
+    return parseSoapResponse(a.body, operation, a.status);
 }
 
 bool SmsService::reachable() { return urlReachable(endpoint(), checkTimeoutMs()); }

@@ -28,7 +28,8 @@
 //   sms/timeoutMs   the longest a call may take (default 15000)
 //   sms/checkTimeoutMs  the longest the reachability check may take (default 3000)
 //
-// Every call waits in a local event loop: the windows keep repainting while
+// Every call is sent exactly once on a connection of its own
+// (platform/httpexchange.h) and waits in a local event loop: the windows keep repainting while
 // it runs (callers disable their commands meanwhile). A fault, an HTTP error,
 // a timeout, an unreachable host, a service that is not configured or an
 // answer that is not the expected XML gives ok = false and a Chinese text in
@@ -42,8 +43,6 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
-
-class QNetworkAccessManager;
 
 namespace rv {
 
@@ -86,9 +85,6 @@ public:
     // Whether the configured service's host accepts a connection within the
     // check timeout (false when not configured).
     bool reachable();
-
-private:
-    QNetworkAccessManager* nam_;
 };
 
 // The process's client, made on first use.

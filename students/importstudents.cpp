@@ -8,8 +8,11 @@
 #include "platform/prompter.h"
 #include "platform/spreadsheetreader.h"
 
+#include <QPair>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <vector>
 
 namespace rv {
 
@@ -73,7 +76,7 @@ public:
     QSqlQuery& query() { return q_; }
 
 private:
-    static void report(const QString& text) { prompter().message(text, QStringLiteral("出错"), Icon::Error); }
+    static void report(const QString& text) { reportSqlFailure(text); }
     QSqlQuery q_;
     QString pattern_;
     QString prepared_;
@@ -125,87 +128,107 @@ StudentImportResult importStudents(Database& dm, const Sheet& sheet, const Impor
     int total = 0;
     for (int row = kImportFirstRow; row <= kImportLastRow && !sheet.cell(row, 1).isEmpty(); ++row)
         ++total;
-
-    // One transaction with a savepoint that always stands just after the last
-    // stored row: a row the database refuses is rolled back to it and loses
-    // only itself (on PostgreSQL an error would otherwise abort the rest).
-    const bool inTransaction = dm.beginTransaction();
-    QSqlQuery savepoint(dm.connection());
-    auto sp = [&](const char* statement) {
-        if (inTransaction)
-            savepoint.exec(QString::fromLatin1(statement));
-    };
-    auto keepRow = [&] {
-        if (!inTransaction)
-            return;
-        if (dm.engine() == Engine::Postgres) {
-            // One round trip instead of two: the server takes both commands at once.
-            savepoint.exec(QStringLiteral("release savepoint rv_import_row; savepoint rv_import_row"));
-        } else {
-            sp("release savepoint rv_import_row");
-            sp("savepoint rv_import_row");
-        }
-    };
-    sp("savepoint rv_import_row");
-    RowStatement duplicate(dm.connection(), kDuplicate);
-    RowStatement insert(dm.connection(), kInsert);
-    const QString clerk = currentOperator().name;
-    const QString entered = nowText();
     auto fail = [&](const QString& name) { result.failureList = name + QStringLiteral("、") + result.failureList; };
 
-    for (int i = 0; i < total; ++i) {
-        const int row = kImportFirstRow + i;
-        QStringList cells;
-        for (int c = 1; c <= kImportColumns; ++c)
-            cells << sheet.cell(row, c);
-        QList<int> badDates;
-        bool badBranch = false;
-        const ImportedStudent s = convertImportRow(cells, &badDates, &badBranch);
-        ++result.read;
-        for (int k = 0; k < badDates.size(); ++k)
-            prompter().message(kBadDate, QStringLiteral("提示"), Icon::Warning);
-        if (!badDates.isEmpty() || badBranch) {
-            fail(s.name);
-        } else {
-            bool store = true;
-            if (duplicate.run({s.idNumber, s.studentNumber})) {
-                const bool found = duplicate.query().next();
-                duplicate.query().finish();
-                if (found)
-                    store = prompter().ask(QStringLiteral("发现学员:") + s.name + QStringLiteral("有重复记录,要导入该条数据吗？"),
-                                           QStringLiteral("询问"));
+    // First every row is read and checked and every question asked, with no
+    // transaction open: the operator may take his time over a question while
+    // other workstations go on writing.
+    std::vector<ImportedStudent> accepted;
+    QSet<QPair<QString, QString>> acceptedKeys;   // 身份证号码 and 学号 of the rows to store
+    {
+        RowStatement duplicate(dm.connection(), kDuplicate);
+        for (int i = 0; i < total; ++i) {
+            const int row = kImportFirstRow + i;
+            QStringList cells;
+            for (int c = 1; c <= kImportColumns; ++c)
+                cells << sheet.cell(row, c);
+            QList<int> badDates;
+            bool badBranch = false;
+            ImportedStudent s = convertImportRow(cells, &badDates, &badBranch);
+            ++result.read;
+            for (int k = 0; k < badDates.size(); ++k)
+                prompter().message(kBadDate, QStringLiteral("提示"), Icon::Warning);
+            if (!badDates.isEmpty() || badBranch) {
+                fail(s.name);
             } else {
-                sp("rollback to savepoint rv_import_row");
-            }
-            if (!store) {
-                ++result.skipped;
-            } else {
-                const QDate enrolment = dateFromText(s.enrolmentDate);
-                const bool ok = insert.run({s.name, s.theoryDate, s.enrolmentDate, s.birthDate, s.address, s.phone,
-                    s.licenceType, s.idNumber, s.branchNumber, s.specialType, s.deadline, s.sex, s.stage,
-                    s.licenceDate, s.cardNumber, s.skillNumber, s.studentNumber, s.branchFlag,
-                    enrolment.isValid() ? enrolmentMonth(enrolment) : QString(), clerk, entered});
-                if (ok) {
-                    ++result.imported;
-                    keepRow();
+                // Registered already, or earlier in this sheet.
+                const QPair<QString, QString> key{s.idNumber, s.studentNumber};
+                bool found = acceptedKeys.contains(key);
+                if (!found && duplicate.run({s.idNumber, s.studentNumber})) {
+                    found = duplicate.query().next();
+                    duplicate.query().finish();
+                }
+                if (found && !prompter().ask(QStringLiteral("发现学员:") + s.name + QStringLiteral("有重复记录,要导入该条数据吗？"),
+                                             QStringLiteral("询问"))) {
+                    ++result.skipped;
                 } else {
-                    sp("rollback to savepoint rv_import_row");
-                    fail(s.name);
+                    acceptedKeys.insert(key);
+                    accepted.push_back(std::move(s));
                 }
             }
+            // Keep the window painting while a long sheet is read.
+            if (progress && i % 50 == 49)
+                progress(0, 0);
         }
-        if (progress)
-            progress(i + 1, total);
     }
-    savepoint = QSqlQuery();
-    if (inTransaction && !dm.commitTransaction()) {
+    if (accepted.empty())
+        return result;
+
+    // Then the accepted rows are written in one transaction, each behind a
+    // savepoint that always stands just after the last stored row: a row the
+    // database refuses is rolled back to it and loses only itself (on
+    // PostgreSQL an error would otherwise abort the rest). The runner's
+    // messages about refused rows are shown once the transaction has ended.
+    if (!dm.beginTransaction()) {
+        prompter().message(QStringLiteral("导入没有完成，无法开始事务：") + dm.transactionError(), QStringLiteral("出错"),
+                           Icon::Error);
+        for (const ImportedStudent& s : accepted)
+            fail(s.name);
+        return result;
+    }
+    QStringList stored;   // names, in order, for the failure list of a refused commit
+    {
+        QSqlQuery savepoint(dm.connection());
+        auto keepRow = [&] {
+            if (dm.engine() == Engine::Postgres) {
+                // One round trip instead of two: the server takes both commands at once.
+                savepoint.exec(QStringLiteral("release savepoint rv_import_row; savepoint rv_import_row"));
+            } else {
+                savepoint.exec(QStringLiteral("release savepoint rv_import_row"));
+                savepoint.exec(QStringLiteral("savepoint rv_import_row"));
+            }
+        };
+        savepoint.exec(QStringLiteral("savepoint rv_import_row"));
+        RowStatement insert(dm.connection(), kInsert);
+        const QString clerk = currentOperator().name;
+        const QString entered = nowText();
+        const int n = int(accepted.size());
+        for (int i = 0; i < n; ++i) {
+            const ImportedStudent& s = accepted[size_t(i)];
+            const QDate enrolment = dateFromText(s.enrolmentDate);
+            const bool ok = insert.run({s.name, s.theoryDate, s.enrolmentDate, s.birthDate, s.address, s.phone,
+                s.licenceType, s.idNumber, s.branchNumber, s.specialType, s.deadline, s.sex, s.stage,
+                s.licenceDate, s.cardNumber, s.skillNumber, s.studentNumber, s.branchFlag,
+                enrolment.isValid() ? enrolmentMonth(enrolment) : QString(), clerk, entered});
+            if (ok) {
+                ++result.imported;
+                stored << s.name;
+                keepRow();
+            } else {
+                savepoint.exec(QStringLiteral("rollback to savepoint rv_import_row"));
+                fail(s.name);
+            }
+            if (progress)
+                progress(i + 1, n);
+        }
+    }
+    if (!dm.commitTransaction()) {
+        const QString why = dm.transactionError();
         dm.rollbackTransaction();
-        prompter().message(QStringLiteral("导入没有完成，数据库拒绝提交：") + dm.connection().lastError().text(),
-                           QStringLiteral("出错"), Icon::Error);
+        prompter().message(QStringLiteral("导入没有完成，数据库拒绝提交：") + why, QStringLiteral("出错"), Icon::Error);
         result.imported = 0;
-        result.failureList.clear();
-        for (int i = 0; i < total; ++i)
-            fail(sheet.cell(kImportFirstRow + i, 1));
+        for (const QString& name : stored)
+            fail(name);
     }
     return result;
 }

@@ -45,15 +45,18 @@ struct StudentImportResult {
     QString failureList;     // names of the rows not stored, the last first, each followed by "、"
 };
 
-// Called after each row with the rows done and the rows to do.
+// Called after each row written with the rows written and the rows to write;
+// while the sheet is read and checked, every few rows with (0, 0).
 using ImportProgress = std::function<void(int done, int total)>;
 
-// Imports the rows of `sheet` into 学员信息表 in one transaction, each row
-// behind a savepoint of its own, so that a row the database refuses loses
-// only itself. Bad dates are told as they are met, a student whose identity
-// number and student number are already registered is imported only when the
-// operator agrees, and a refused insert is reported by the statement runner;
-// the rows not stored are named in the result's failure list.
+// Imports the rows of `sheet` into 学员信息表. First every row is read and
+// checked, with no transaction open: bad dates are told as they are met, and a
+// student whose identity number and student number are already registered (or
+// came earlier in the sheet) is imported only when the operator agrees. Then
+// the accepted rows are written in one transaction, each behind a savepoint of
+// its own, so that a row the database refuses loses only itself; the runner's
+// messages about such rows follow the transaction. The rows not stored are
+// named in the result's failure list.
 StudentImportResult importStudents(Database& dm, const Sheet& sheet, const ImportProgress& progress = {});
 
 // The closing message: "所有学员信息都被准确导入。" or the failure list

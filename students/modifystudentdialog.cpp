@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "widgets/windowutil.h"
 #include "platform/prompter.h"
+#include "students/idnumber.h"
 #include "students/picker.h"
 
 #include <QButtonGroup>
@@ -389,6 +390,12 @@ void ModifyStudentDialog::saveChanges()
         return;
     default:
         p.message(text, QStringLiteral("提示"), Icon::Information);
+        return;
+    }
+
+    if (!confirmIdNumber(e.idNumber)) {
+        edtsfzh->setFocus();
+        edtsfzh->selectAll();
         return;
     }
 

@@ -28,37 +28,33 @@ namespace rv {
 void NameMatcher::setNames(const QStringList& names)
 {
     names_ = names;
-    keys_.clear();
-    keys_.reserve(size_t(names.size()));
-    for (const QString& n : names)
-        keys_.push_back(nameKey(n));
-}
-
-QStringList NameMatcher::initialsList() const
-{
-    QStringList out;
-    out.reserve(qsizetype(keys_.size()));
-    for (const NameKey& k : keys_)
-        out << QString::fromLatin1(k.initials.data(), qsizetype(k.initials.size()));
-    return out;
+    initials_.clear();
+    initials_.reserve(names.size());
+    letters_.clear();
+    starts_.clear();
+    starts_.reserve(size_t(names.size()) + 1);
+    std::string initials;
+    for (const QString& n : names) {
+        starts_.push_back(std::uint32_t(letters_.size()));
+        initials.clear();
+        appendNameLetters(n, &initials, &letters_);
+        initials_ << QString::fromLatin1(initials.data(), qsizetype(initials.size()));
+    }
+    starts_.push_back(std::uint32_t(letters_.size()));
 }
 
 int NameMatcher::firstMatch(const QString& typed) const
 {
-    if (typed.isEmpty())
+    std::vector<std::uint64_t> t;
+    if (!typedLetters(typed, &t))
         return -1;
-    std::string t;
-    t.reserve(size_t(typed.size()));
-    for (QChar c : typed) {
-        const char16_t u = c.toUpper().unicode();
-        if (!((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
-            return -1;   // a typed name, not initials
-        t += char(u);
-    }
-    const int n = int(keys_.size());
-    for (int i = 0; i < n; ++i)
-        if (keyMatches(keys_[size_t(i)], t))
+    const int n = int(names_.size());
+    const std::uint64_t* letters = letters_.data();
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t from = starts_[size_t(i)];
+        if (lettersMatch(letters + from, starts_[size_t(i) + 1] - from, t))
             return i;
+    }
     return -1;
 }
 

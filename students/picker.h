@@ -42,13 +42,15 @@
 //
 // Initials (students/pinyin.h): the GB 2312 table's letter per character,
 // ICU's pinyin where the table has none. lsbpy shows nameInitials() of each
-// name, and typed initials are matched against exactly these.
+// name; a typed letter matches a character by any of its readings (龚晟 is
+// found by "GS" and "GC", 覃沁 by "QQ" and "TQ").
 #include "data/sqlrunner.h"
 #include "students/pinyin.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 class QComboBox;
@@ -103,15 +105,20 @@ public:
     void setNames(const QStringList& names);
     const QStringList& names() const { return names_; }
     // The initials shown in lsbpy, same index as names().
-    QStringList initialsList() const;
-    // The index of the first name (in list order) whose initials begin with
-    // `typed` (taken in upper case); −1 when none, when `typed` is empty or
-    // holds anything but ASCII letters and digits.
+    const QStringList& initialsList() const { return initials_; }
+    // The index of the first name (in list order) whose characters begin
+    // with the typed letters (taken in upper case), each character by any of
+    // its readings; −1 when none, when `typed` is empty or holds anything but
+    // ASCII letters and digits.
     int firstMatch(const QString& typed) const;
 
 private:
     QStringList names_;
-    std::vector<NameKey> keys_;
+    QStringList initials_;
+    // The letter sets of every name's positions, one after another; name i
+    // has letters_[starts_[i] .. starts_[i + 1]).
+    std::vector<std::uint64_t> letters_;
+    std::vector<std::uint32_t> starts_;
 };
 
 // The rows a search found, in a window's grid: runs the select (a runSqlFormat

@@ -1,6 +1,9 @@
 #include "students/pinyin.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -34,7 +37,6 @@ struct Icu {
     std::mutex lock;
     UConverter* gbk = nullptr;
     std::unique_ptr<icu::Transliterator> plain;   // Han-Latin
-    std::unique_ptr<icu::Transliterator> names;   // Han-Latin/Names
     Icu()
     {
         UErrorCode st = U_ZERO_ERROR;
@@ -45,10 +47,6 @@ struct Icu {
         plain.reset(icu::Transliterator::createInstance(icu::UnicodeString("Han-Latin"), UTRANS_FORWARD, st));
         if (U_FAILURE(st))
             plain.reset();
-        st = U_ZERO_ERROR;
-        names.reset(icu::Transliterator::createInstance(icu::UnicodeString("Han-Latin/Names"), UTRANS_FORWARD, st));
-        if (U_FAILURE(st))
-            names.reset();
     }
     ~Icu()
     {
@@ -108,15 +106,31 @@ char readingInitial(icu::Transliterator* t, char32_t c)
     return syllableInitial(s);
 }
 
-// Per-character caches. Each entry of the BMP arrays holds the letter + 1
+// Per-character cache. Each entry of the BMP array holds the letter + 1
 // (0 = not yet worked out); other planes go to a locked hash.
 constexpr int kBmp = 0x10000;
 struct Cache {
     std::array<std::atomic<unsigned char>, kBmp> initial{};
-    std::array<std::atomic<unsigned short>, kBmp> readings{};   // two letters packed, + 1
     QHash<char32_t, char> initialRare;
-    QHash<char32_t, std::string> readingsRare;
 };
+
+// Every reading of a character in Unihan, as a mask of initial letters
+// (tools/unihan_initials.py writes the table at build time).
+struct UnihanEntry {
+    char32_t code;
+    std::uint32_t letters;
+};
+#include "unihan_initials.inc"
+
+std::uint32_t unihanLetters(char32_t c)
+{
+    if (c >= kUnihanDenseFirst && c <= kUnihanDenseLast)
+        return kUnihanDense[c - kUnihanDenseFirst];
+    const auto* end = std::end(kUnihanOthers);
+    const auto* it = std::lower_bound(std::begin(kUnihanOthers), end, c,
+                                      [](const UnihanEntry& e, char32_t code) { return e.code < code; });
+    return it != end && it->code == c ? it->letters : 0;
+}
 
 Cache& cache()
 {
@@ -148,24 +162,6 @@ char computeInitial(char32_t c)
             return letter;
     }
     return readingInitial(icu.plain.get(), c);
-}
-
-std::string computeReadings(char32_t c, char own)
-{
-    std::string out;
-    if (c < 0x80)
-        return out;
-    Icu& icu = icuObjects();
-    char everyday = 0, surname = 0;
-    {
-        std::lock_guard<std::mutex> g(icu.lock);
-        everyday = readingInitial(icu.plain.get(), c);
-        surname = readingInitial(icu.names.get(), c);
-    }
-    for (char l : {everyday, surname})
-        if (l && l != own && out.find(l) == std::string::npos)
-            out += l;
-    return out;
 }
 
 } // namespace
@@ -228,36 +224,21 @@ char charInitial(char32_t c)
     return l;
 }
 
-std::string firstCharReadings(char32_t c)
+std::uint64_t letterBit(char letter)
 {
-    Cache& k = cache();
-    if (c < char32_t(kBmp)) {
-        const unsigned short v = k.readings[c].load(std::memory_order_relaxed);
-        if (v) {
-            const unsigned short packed = v - 1;
-            std::string out;
-            if (packed & 0xFF)
-                out += char(packed & 0xFF);
-            if (packed >> 8)
-                out += char(packed >> 8);
-            return out;
-        }
-        const std::string r = computeReadings(c, charInitial(c));
-        const unsigned short packed = (unsigned short)((r.size() > 0 ? (unsigned char)r[0] : 0)
-                                                       | ((r.size() > 1 ? (unsigned char)r[1] : 0) << 8));
-        k.readings[c].store((unsigned short)(packed + 1), std::memory_order_relaxed);
-        return r;
-    }
-    {
-        std::lock_guard<std::mutex> g(icuObjects().lock);
-        auto it = k.readingsRare.constFind(c);
-        if (it != k.readingsRare.constEnd())
-            return it.value();
-    }
-    const std::string r = computeReadings(c, charInitial(c));
-    std::lock_guard<std::mutex> g(icuObjects().lock);
-    k.readingsRare.insert(c, r);
-    return r;
+    if (letter >= 'A' && letter <= 'Z')
+        return std::uint64_t(1) << (letter - 'A');
+    if (letter >= '0' && letter <= '9')
+        return std::uint64_t(1) << (26 + letter - '0');
+    return 0;
+}
+
+std::uint64_t charLetters(char32_t c)
+{
+    const char own = charInitial(c);
+    if (!own)
+        return 0;
+    return letterBit(own) | unihanLetters(c);
 }
 
 namespace {
@@ -293,22 +274,38 @@ std::string nameInitialsAscii(const QString& name)
 
 QString nameInitials(const QString& name) { return QString::fromLatin1(nameInitialsAscii(name)); }
 
+void appendNameLetters(const QString& name, std::string* initials, std::vector<std::uint64_t>* letters)
+{
+    forEachCodePoint(name, [&](char32_t c) {
+        if (const std::uint64_t m = charLetters(c)) {
+            if (initials)
+                *initials += charInitial(c);
+            letters->push_back(m);
+        }
+        return true;
+    });
+}
+
 NameKey nameKey(const QString& name)
 {
     NameKey k;
-    k.initials = nameInitialsAscii(name);
-    if (k.initials.empty())
-        return k;
-    // The first character that gave a letter is the surname's.
-    forEachCodePoint(name, [&](char32_t c) {
-        if (!charInitial(c))
-            return true;
-        const std::string r = firstCharReadings(c);
-        for (size_t i = 0; i < r.size() && i < 2; ++i)
-            k.alt[i] = r[i];
-        return false;
-    });
+    appendNameLetters(name, &k.initials, &k.letters);
     return k;
+}
+
+bool typedLetters(const QString& typed, std::vector<std::uint64_t>* bits)
+{
+    bits->clear();
+    if (typed.isEmpty())
+        return false;
+    for (QChar c : typed) {
+        const char16_t u = c.toUpper().unicode();
+        const std::uint64_t b = u < 0x80 ? letterBit(char(u)) : 0;
+        if (!b)
+            return false;   // a typed name, not initials
+        bits->push_back(b);
+    }
+    return true;
 }
 
 } // namespace rv

@@ -7,21 +7,25 @@
 // character 0. pinyinInitials pairs the GBK bytes of a text two by two, so a
 // one-byte character shifts everything after it.
 //
-// nameInitials is what the picker uses: per character, the table's letter
+// nameInitials is what the picker shows: per character, the table's letter
 // where it has one, otherwise the first letter of ICU's pinyin (second-level
 // GB 2312 characters such as 鑫 璐 琪 槿 镛, and GBK-only ones such as 玥);
 // ASCII letters and digits stand for themselves; characters without any
-// reading (punctuation, blanks) are left out. firstCharReadings gives the
-// further letters by which the first character (the surname) may be typed:
-// ICU's everyday reading (曾 céng → C) and its surname reading
-// (Han-Latin/Names: 单 S, 解 X, 仇 Q, 乐 Y, 查 Z).
+// reading (punctuation, blanks) are left out.
 //
-// Every letter comes from a per-character cache; ICU is asked once per
+// Typed initials match by every reading: charLetters gives the set of
+// letters a character may be typed as, its shown initial and the first
+// letters of all its readings in Unihan (晟 shèng/chéng/jīng: S, C, J; 覃
+// tán/qín: T, Q; 曾 zēng/céng: Z, C), from a table made at build time.
+//
+// Every shown letter comes from a per-character cache; ICU is asked once per
 // distinct character. Use from one thread at a time (the UI thread).
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rv {
 
@@ -39,35 +43,42 @@ QString pinyinInitials(const QString& text);
 // The text in GBK (characters GBK lacks become ICU's substitute byte).
 QByteArray toGbk(const QString& text);
 
-// The initial of one character as the picker uses it ('\0' when none).
+// The initial of one character as the picker shows it ('\0' when none).
 char charInitial(char32_t c);
-// The readings of a name's first character other than charInitial: up to two
-// letters (ICU's everyday reading and its surname reading), "" when they add
-// nothing.
-std::string firstCharReadings(char32_t c);
+
+// A letter ('A'..'Z', '0'..'9') as a bit of a letter set; 0 for anything else.
+std::uint64_t letterBit(char letter);
+// The letters a character may be typed as (its initial's and those of every
+// reading it has); 0 for a character the initials leave out.
+std::uint64_t charLetters(char32_t c);
 
 // The picker's initials of a name (upper case ASCII letters and digits).
 std::string nameInitialsAscii(const QString& name);
 QString nameInitials(const QString& name);
 
-// The initials of a name and the extra letters of its first character, ready
-// for matching typed initials.
+// The initials of a name with, per position, the letters it may be typed as.
 struct NameKey {
-    std::string initials;   // nameInitialsAscii
-    char alt[2] = {0, 0};   // further letters the first initial may be typed as
+    std::string initials;                 // nameInitialsAscii
+    std::vector<std::uint64_t> letters;   // same length as initials
 };
 NameKey nameKey(const QString& name);
+// Appends the shown initials (when `initials` is given) and the letter sets
+// of a name's positions.
+void appendNameLetters(const QString& name, std::string* initials, std::vector<std::uint64_t>* letters);
 
-// Whether `typed` (upper-case ASCII, not empty) begins the initials of a name,
-// the first letter also by its further readings.
-inline bool keyMatches(const NameKey& k, const std::string& typed)
+// The letter bits of typed initials; false (and nothing) when `typed` is
+// empty or holds anything but ASCII letters and digits.
+bool typedLetters(const QString& typed, std::vector<std::uint64_t>* bits);
+
+// Whether the typed letters begin the positions `letters[0..count)`.
+inline bool lettersMatch(const std::uint64_t* letters, size_t count, const std::vector<std::uint64_t>& typed)
 {
-    if (typed.empty() || k.initials.size() < typed.size())
+    if (count < typed.size())
         return false;
-    const char first = typed[0];
-    if (first != k.initials[0] && first != k.alt[0] && first != k.alt[1])
-        return false;
-    return k.initials.compare(1, typed.size() - 1, typed, 1, typed.size() - 1) == 0;
+    for (size_t j = 0; j < typed.size(); ++j)
+        if (!(letters[j] & typed[j]))
+            return false;
+    return true;
 }
 
 } // namespace rv

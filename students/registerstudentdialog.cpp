@@ -11,6 +11,7 @@
 #include "platform/home.h"
 #include "platform/prompter.h"
 #include "platform/spreadsheetreader.h"
+#include "students/idnumber.h"
 #include "students/importstudents.h"
 
 #include <QButtonGroup>
@@ -190,6 +191,7 @@ RegisterStudentDialog::RegisterStudentDialog(QWidget* parent) : QDialog(parent)
     Ledtjbr = new QLineEdit(this);
     named(Ledtjbr, "Ledtjbr");
     Ledtjbr->setReadOnly(true);
+    Ledtjbr->setFocusPolicy(Qt::NoFocus);   // shows the operator, takes nothing
     StaticText1 = new QLabel(this);
     named(StaticText1, "StaticText1");
 
@@ -402,6 +404,11 @@ void RegisterStudentDialog::saveStudent()
         }
         special.deadline = d.text;
     }
+    if (!confirmIdNumber(edtsfzh->text())) {
+        edtsfzh->setFocus();
+        edtsfzh->selectAll();
+        return;
+    }
 
     NewStudent s;
     s.name = edtxm->text();
@@ -517,9 +524,11 @@ void RegisterStudentDialog::importFromSpreadsheet()
     progress.setMinimumDuration(300);
     progress.setAutoClose(true);
     const StudentImportResult result = importStudents(db(), *sheet, [&](int done, int total) {
-        if (progress.maximum() != total)
-            progress.setMaximum(total);
-        progress.setValue(done);
+        if (total > 0) {
+            if (progress.maximum() != total)
+                progress.setMaximum(total);
+            progress.setValue(done);
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     progress.reset();

@@ -7,6 +7,10 @@ PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt
  libgtest-dev libgmock-dev libbenchmark-dev postgresql-15 sqlite3
  python3-xlrd python3-openpyxl python3-xlwt libspreadsheet-writeexcel-perl libreoffice-calc-nogui
  poppler-utils"
+# Unihan's readings of every character (the picker's table of initials, made at
+# build time by python3), Qt's own Chinese translation (standard buttons and
+# file dialogs).
+PACKAGES="$PACKAGES python3 unicode-data qt6-translations-l10n"
 
 install_packages() {
   local missing=""

@@ -1,7 +1,10 @@
 #include "widgets/enterfocus.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -20,18 +23,38 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
         return false;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->click();
+    // A push button is pressed; a check box or radio button is passed like
+    // any other control (Enter never ticks anything by the way).
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) {
+        static_cast<QAbstractButton*>(w)->click();
         return true;
     }
-    // The next control in the window's tab order that takes focus.
-    QWidget* next = w->nextInFocusChain();
-    while (next && next != w && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(window_)
-                                 || !window_->isAncestorOf(next)))
-        next = next->nextInFocusChain();
-    if (next && next != w)
+    // The focus moves on from the control itself: an editable combo box's
+    // line edit hands its focus to the combo box.
+    while (w->focusProxy())
+        w = w->focusProxy();
+    if (QWidget* next = nextFocusTarget(window_, w))
         next->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+QWidget* nextFocusTarget(QWidget* window, QWidget* from)
+{
+    for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
+        if (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisibleTo(window)
+            || !window->isAncestorOf(next))
+            continue;
+        // A part of a control that passes its focus on (the line edit of an
+        // editable combo box to the combo box itself): setting the focus there
+        // would land on a control already passed, so it is no stop.
+        if (next->focusProxy())
+            continue;
+        // A read-only field shows, it takes nothing typed.
+        if (auto* e = qobject_cast<QLineEdit*>(next); e && e->isReadOnly())
+            continue;
+        return next;
+    }
+    return nullptr;
 }
 
 void installEnterMovesFocus(QWidget* window)

@@ -286,7 +286,7 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
                 const int banRoll = uniform(0, 99);
                 const QString ban = stage == 5 ? QStringLiteral("0")
                                     : banRoll < 4 ? QStringLiteral("1") : banRoll < 7 ? QStringLiteral("2") : QStringLiteral("0");
-                const QString id = QStringLiteral("%1%2%3").arg(uniform(110000, 659000)).arg(birth.toString(QStringLiteral("yyyyMMdd")))
+                const QString id = QStringLiteral("%1%2").arg(uniform(110000, 659000)).arg(birth.toString(QStringLiteral("yyyyMMdd")))
                                    + digits(rng, 3) + (chance(0.1) ? QStringLiteral("X") : digits(rng, 1));
                 s.add({names.next(), 60, rv::studentNumber(enrol, i + 1), QStringLiteral("幸福路%1号").arg(uniform(1, 999)),
                        QStringLiteral("1") + QString::number(uniform(3, 8)) + digits(rng, 9), rv::dateText(enrol),
@@ -422,13 +422,17 @@ bool createBenchDatabase(const QString& file, const DataSize& size, QString* err
     return ok;
 }
 
+QString benchDataKey() { return QStringLiteral(RAVADAZA_BENCH_DATA_KEY); }
+
 QString cachedBenchDatabase(const DataSize& size, QString* error)
 {
-    // The generator's own version is in the name: what it writes changes with its sources.
+    // Keyed by the size, the seed and what writes the data (the generator's
+    // sources and the schema, hashed by the build): a changed generator or
+    // schema builds a new file instead of reusing an old one.
     const QString file = QDir::temp().filePath(QStringLiteral("ravadaza-bench-%1-%2-%3-%4-%5-%6-%7.db")
                                                    .arg(size.students).arg(size.lessons).arg(size.examBookings)
                                                    .arg(size.charges).arg(size.bookings).arg(size.seed)
-                                                   .arg(QStringLiteral(RAVADAZA_GENERATOR_VERSION)));
+                                                   .arg(benchDataKey()));
     if (QFileInfo::exists(file))
         return file;
     const QString temp = file + QStringLiteral(".part");

@@ -11,12 +11,15 @@
 //   rvbench::createBenchDatabase("/tmp/bench.mdb", size, &error);   // a new SQLite file
 //   // or, on an open database of either engine that has the schema:
 //   rvbench::fillDatabase(db, size, &error);
+#include "data/connection.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace rvbench {
 
@@ -93,5 +96,15 @@ bool addSchedulingBenchData(QSqlDatabase& db, const DataSize& size, QString* err
 // Creates the file once per size in the system's temporary folder and returns
 // its path ("" on failure); later calls with the same size and seed reuse it.
 QString cachedBenchDatabase(const DataSize& size, QString* error);
+
+// A PostgreSQL database on `server` (its "database" is ignored) filled like
+// the cached file, made once per size and generator: returns the settings to
+// connect to it, nullopt with the reason in `error`.
+std::optional<rv::ConnectionSettings> cachedBenchServerDatabase(const rv::ConnectionSettings& server,
+                                                                const DataSize& size, QString* error);
+
+// What the cached databases are keyed by besides their size: a hash of the
+// generator's and the schema's sources.
+QString benchDataKey();
 
 } // namespace rvbench

@@ -45,6 +45,21 @@ TEST_P(LoginTest, TheRightPasswordFillsTheOperator)
     EXPECT_TRUE(prompter().said.empty());
 }
 
+TEST_P(LoginTest, TheWindowStartsWithTheLastLoginIdThatSucceededHere)
+{
+    exec(QStringLiteral("insert into 管理员信息表(姓名,登录号,密码,角色) values('老板','boss','%s',1)"),
+         {rv::hashPassword(QStringLiteral("boss pw"))});
+    auto startsWith = [] { return rv::LoginDialog().findChild<QLineEdit*>(QStringLiteral("edtdlh"))->text(); };
+    EXPECT_EQ(startsWith(), QStringLiteral("admin"));
+    EXPECT_TRUE(login(QStringLiteral("boss"), QStringLiteral("boss pw")));
+    EXPECT_EQ(startsWith(), QStringLiteral("boss"));
+    // A failed try changes nothing.
+    EXPECT_FALSE(login(QStringLiteral("nobody"), QStringLiteral("x")));
+    EXPECT_EQ(startsWith(), QStringLiteral("boss"));
+    EXPECT_TRUE(login(QStringLiteral("admin"), rvtest::testAdminPassword()));
+    EXPECT_EQ(startsWith(), QStringLiteral("admin"));
+}
+
 TEST_P(LoginTest, WrongInputIsRefusedAndTheWindowStaysForAnotherTry)
 {
     const QString hint = QStringLiteral("密码或登录号错误，请重新输入");

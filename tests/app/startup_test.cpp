@@ -10,8 +10,13 @@
 #include "platform/home.h"
 #include "platform/osservices.h"
 
+#include "platform/prompter.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 #include "tests/support/dbfixture.h"
 
 #include <QDir>
@@ -303,4 +308,35 @@ TEST(Startup, TheSplashIsSmallRoundedAndClosesByItself)
     EXPECT_NEAR(splash.windowOpacity(), 180.0 / 255.0, 0.01);
     splash.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 4000));
+}
+
+TEST(Startup, StandardButtonsAndFileDialogsSpeakChinese)
+{
+    QTranslator* t = rv::installQtTranslation();
+    ASSERT_NE(t, nullptr) << "qtbase_zh_CN is not installed (package qt6-translations-l10n)";
+    // Reads the buttons of the box the Qt prompter opens, then closes it.
+    QStringList buttons;
+    auto readButtonsThenClose = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                buttons << b->text();
+            box->close();
+        });
+    };
+    rv::QtPrompter qt;
+    readButtonsThenClose();
+    qt.ask(QStringLiteral("你确认要还原吗?"), QStringLiteral("提示"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+    buttons.clear();
+    readButtonsThenClose();
+    qt.message(QStringLiteral("数据库已恢复"), QStringLiteral("提示"), rv::Icon::Information);
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
+    // The file dialog's own words.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    QCoreApplication::removeTranslator(t);
+    delete t;
 }

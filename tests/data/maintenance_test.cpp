@@ -270,7 +270,8 @@ TEST_P(MaintenanceTest, ARestoreThatFailsHalfwayChangesNothing)
     ASSERT_EQ(rv::checkDatabaseFile(file), QString());
 
     const QString said = restore(file);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("文件恢复失败\n"))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("文件恢复失败\n写入数据表“预约学员信息表”时出错：数据不符合数据库的约束（")))
+        << said.toStdString();
     EXPECT_TRUE(db().isOpen());
     EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
     EXPECT_GT(scalar(QStringLiteral("select count(*) from 权限信息表")).toInt(), 0);
@@ -362,3 +363,32 @@ TEST_P(MaintenanceTest, CompactingAFileKeepsItsRowsAndAMissingFileIsReported)
 }
 
 RV_DB_TEST_SUITE(MaintenanceTest);
+
+TEST(MaintenanceText, DatabaseFailuresGiveTheReasonInChineseWithTheEnginesTextAfter)
+{
+    struct Case {
+        const char* code;
+        const char* databaseText;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"11", "database disk image is malformed", "数据库文件已损坏"},
+        {"267", "database disk image is malformed", "数据库文件已损坏"},   // SQLITE_CORRUPT_VTAB, an extended code
+        {"26", "file is not a database", "文件不是数据库文件"},
+        {"5", "database is locked", "数据库正被其他工作站使用，请稍后再试"},
+        {"517", "database is locked", "数据库正被其他工作站使用，请稍后再试"},
+        {"13", "database or disk is full", "磁盘已满"},
+        {"2067", "UNIQUE constraint failed: 参数表.参数编号", "数据不符合数据库的约束（如重复的记录）"},
+        {"23505", "duplicate key value violates unique constraint", "数据不符合数据库的约束（如重复的记录）"},
+        {"08006", "server closed the connection unexpectedly", "与数据库服务器的连接中断"},
+        {"1", "no such table: x", "数据库报告错误"},
+        {"42P01", "relation \"x\" does not exist", "数据库报告错误"},
+    };
+    for (const Case& c : cases) {
+        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(c.databaseText),
+                          QSqlError::StatementError, QString::fromLatin1(c.code));
+        EXPECT_EQ(rv::databaseErrorText(e), QStringLiteral("%1（%2 Unable to execute statement）")
+                                                .arg(QString::fromUtf8(c.reason), QString::fromUtf8(c.databaseText)))
+            << c.code;
+    }
+}

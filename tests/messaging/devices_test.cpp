@@ -55,6 +55,43 @@ TEST_F(DeviceSettingsTest, OpeningShowsThePortsAndSavingWritesBothKeysKeepingThe
     EXPECT_EQ(readIni(), QByteArray("; devices\r\n[other]\r\nsmsport=99\r\n[PORT]\r\nSfzPort=1234\r\nsmsport=16\r\nextra=keep\r\n"));
 }
 
+TEST_F(DeviceSettingsTest, SavingKeepsTheFilesEncodingAndItsCommentsIntact)
+{
+    const QByteArray utf8Comment = "; 读卡器与短信猫的端口\r\n";
+    struct Case {
+        const char* what;
+        QByteArray before;   // the file as written by someone else
+        QByteArray after;    // after saving ports 7 and 8
+    };
+    const QByteArray gbkComment("; \xB6\xC1\xBF\xA8\xC6\xF7\r\n");   // "读卡器" in GBK
+    const Case cases[] = {
+        {"GBK of older installations", gbkComment + "[port]\r\nsfzport=1\r\nsmsport=2\r\n",
+         gbkComment + "[port]\r\nsfzport=7\r\nsmsport=8\r\n"},
+        {"UTF-8", utf8Comment + "[port]\r\nsfzport=1\r\nsmsport=2\r\n", utf8Comment + "[port]\r\nsfzport=7\r\nsmsport=8\r\n"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8Comment + "[port]\r\nsfzport=1\r\nsmsport=2\r\n",
+         "\xEF\xBB\xBF" + utf8Comment + "[port]\r\nsfzport=7\r\nsmsport=8\r\n"},
+        // Three marks: the section header behind them is still found.
+        {"several byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[port]\nsfzport=1\nsmsport=2\n",
+         "\xEF\xBB\xBF[port]\nsfzport=7\nsmsport=8\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni(c.before);
+        {
+            rv::DeviceSettingsDialog w;
+            w.show();
+            EXPECT_EQ(w.edtjk->text(), QStringLiteral("1"));
+            EXPECT_EQ(w.edtdxm->text(), QStringLiteral("2"));
+            w.edtjk->setText(QStringLiteral("7"));
+            w.edtdxm->setText(QStringLiteral("8"));
+            QTest::mouseClick(w.btnsave, Qt::LeftButton);
+        }
+        EXPECT_EQ(readIni(), c.after);
+        EXPECT_EQ(rv::smsPortText(), QStringLiteral("8"));
+    }
+    EXPECT_EQ(prompter.messageTexts().count(QStringLiteral("更新成功")), 4);
+}
+
 TEST_F(DeviceSettingsTest, AbsentKeysAreAddedToTheSection)
 {
     writeIni("[port]\n");

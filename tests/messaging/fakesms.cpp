@@ -120,6 +120,7 @@ void FakeSmsService::onReadyRead(QTcpSocket* s)
     if (!type.contains("text/xml") || !type.contains("charset=utf-8"))
         problems << QStringLiteral("content type: ") + QString::fromUtf8(type);
     r.soapAction = QString::fromUtf8(headers.value("soapaction"));
+    r.connection = headers.value("connection");
 
     QXmlStreamReader xml(r.body);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("Envelope") || xml.namespaceUri() != kEnv)
@@ -153,11 +154,27 @@ void FakeSmsService::onReadyRead(QTcpSocket* s)
     const FakeReply reply = answer(r);
     if (reply.hang)
         return;
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status)
-        + (reply.status == 200 ? " OK" : " Error") + "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
-        + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+    if (reply.drop) {
+        s->abort();
+        return;
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status == 200 ? " OK" : " Error")
+        + "\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    if (reply.chunked) {
+        out += "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < reply.body.size(); at += 7) {
+            const QByteArray piece = reply.body.mid(at, 7);
+            out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        out += "0\r\n\r\n";
+    } else {
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += reply.keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
+        out += reply.body;
+    }
     s->write(out);
-    s->disconnectFromHost();
+    if (!reply.keepAlive)
+        s->disconnectFromHost();
 }
 
 FakeReply FakeSmsService::answer(const SoapRequest& r)

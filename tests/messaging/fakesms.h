@@ -24,12 +24,16 @@ struct SoapRequest {
     QStringList paramNames;        // in order
     QMap<QString, QString> params;
     QByteArray body;
+    QByteArray connection;         // the Connection header
 };
 
 struct FakeReply {
     int status = 200;
     QByteArray body;
     bool hang = false;             // never answer
+    bool drop = false;             // close the connection without answering
+    bool chunked = false;          // the body in chunks (Transfer-Encoding: chunked)
+    bool keepAlive = false;        // leave the connection open after the answer
 };
 
 class FakeSmsService : public QObject {

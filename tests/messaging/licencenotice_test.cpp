@@ -173,6 +173,31 @@ TEST_P(LicenceNoticeTest, AFailedSendStillMarksAndASecondPressSendsNothing)
     EXPECT_TRUE(w.memsm->isHidden());
 }
 
+TEST_P(LicenceNoticeTest, AConnectionDroppedDuringASendEndsTheBatchWithOneMessageSentOnce)
+{
+    service->balanceValue = 10;
+    service->handler = [&](const SoapRequest& r) {
+        FakeReply reply;
+        if (r.operation == QStringLiteral("balance"))
+            reply.body = FakeSmsService::resultBody(QStringLiteral("http://sms.example.com/"), r.operation, "10");
+        else
+            reply.drop = true;
+        return reply;
+    };
+    student(QStringLiteral("甲"), "13800000001", "2012-05-02");
+    student(QStringLiteral("乙"), "13800000002", "2012-05-02");
+    rv::LicenceNoticeDialog w;
+    open(w);
+    search(w, QDate(2012, 5, 1), QDate(2012, 5, 31));
+    prompter().yes();
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(service->mobiles(), QStringList{"13800000001"});
+    const QStringList said = prompter().messageTexts();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.filter(QStringLiteral("无法连接短信服务")).size(), 1) << said.join('\n').toStdString();
+}
+
 TEST_P(LicenceNoticeTest, SendingStartsAtTheCurrentRow)
 {
     student(QStringLiteral("甲"), "13800000001", "2012-05-02");

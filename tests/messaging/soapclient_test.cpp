@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,56 @@ TEST_F(SoapClientTest, EveryKindOfFailureIsAnErrorOfTheCallAndNoneHangs)
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.errorContains))) << r.error.toStdString();
         EXPECT_LT(t.elapsed(), 5000);
     }
+}
+
+TEST_F(SoapClientTest, AConnectionDroppedBeforeTheAnswerSendsTheMessageOnceAndFailsOnce)
+{
+    // The service reads the request and closes the connection without a word:
+    // it may well have sent the message, so it must not get the call again.
+    service.handler = [](const SoapRequest&) {
+        FakeReply r;
+        r.drop = true;
+        return r;
+    };
+    const rv::SoapResult r = rv::smsService().mt("SN", "pw", "13800138000", QStringLiteral("明天九点练车"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("无法连接短信服务："))) << r.error.toStdString();
+    QTest::qWait(300);   // time for a repeat to arrive, if one were sent
+    EXPECT_EQ(service.count(QStringLiteral("mt")), 1);
+
+    // The next call goes out on a connection of its own and is answered.
+    service.handler = nullptr;
+    EXPECT_TRUE(rv::smsService().mt("SN", "pw", "13800138001", "x").ok);
+    EXPECT_EQ(service.count(QStringLiteral("mt")), 2);
+}
+
+TEST_F(SoapClientTest, AnswersInEveryFramingAreRead)
+{
+    const QString ns = QStringLiteral("http://sms.example.com/");
+    struct Case {
+        const char* what;
+        bool chunked;
+        bool keepAlive;
+    };
+    const Case cases[] = {{"length, closed", false, false}, {"length, kept open", false, true}, {"chunked", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.handler = [&](const SoapRequest&) {
+            FakeReply r;
+            r.body = FakeSmsService::resultBody(ns, QStringLiteral("balance"), QStringLiteral("4321"));
+            r.chunked = c.chunked;
+            r.keepAlive = c.keepAlive;
+            return r;
+        };
+        QElapsedTimer t;
+        t.start();
+        const rv::SoapResult r = rv::smsService().balance("a", "b");
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.value, 4321);
+        EXPECT_LT(t.elapsed(), 400) << "the answer is complete without waiting for the timeout";
+    }
+    for (const SoapRequest& r : service.requests)
+        EXPECT_EQ(r.connection, QByteArray("close"));
 }
 
 TEST_F(SoapClientTest, TheWindowKeepsRunningWhileACallWaits)

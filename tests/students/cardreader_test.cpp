@@ -25,7 +25,7 @@ namespace {
 
 const QString kName = QStringLiteral("张三丰");
 const QString kAddress = QStringLiteral("湖南省长沙市岳麓区麓山南路1号");
-const QString kId = QStringLiteral("43010419900315123X");
+const QString kId = QStringLiteral("43010419900315100X");
 
 // Puts a reader library into the home folder under its own file name
 // (libtermb.so / termb.dll).

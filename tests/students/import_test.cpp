@@ -6,6 +6,7 @@
 #include "platform/spreadsheetreader.h"
 #include "students/importstudents.h"
 #include "students/registerstudentdialog.h"
+#include "tests/students/importsheet.h"
 #include "tests/support/dbfixture.h"
 
 #include <QFile>
@@ -13,44 +14,13 @@
 #include <QPushButton>
 
 using rvtest::DbTest;
+using rvtest::studentRow;
+using rvtest::writeXls;
 
 namespace {
 
 const QString kAllImported = QStringLiteral("所有学员信息都被准确导入。");
 const QString kBadDate = QStringLiteral("不是有效的日期格式,格式样式:2012-2-15,该条没有被导入");
-const QStringList kHeader = {
-    QStringLiteral("姓名"), QStringLiteral("理论通过日期"), QStringLiteral("报名日期"), QStringLiteral("出生日期"),
-    QStringLiteral("家庭住址"), QStringLiteral("联系电话"), QStringLiteral("驾照类型"), QStringLiteral("身份证号码"),
-    QStringLiteral("分校编号"), QStringLiteral("特例类型"), QStringLiteral("限定日期"), QStringLiteral("性别"),
-    QStringLiteral("进度状态"), QStringLiteral("下证日期"), QStringLiteral("卡号"), QStringLiteral("技能编号"),
-    QStringLiteral("学号")};
-
-// A data row with sensible values; `n` makes the numbers unique.
-QStringList studentRow(const QString& name, int n)
-{
-    return {name, QStringLiteral("2026-1-5"), QStringLiteral("2025-12-20"), QStringLiteral("1990-3-15"),
-            QStringLiteral("长沙市%1号").arg(n), QStringLiteral("139%1").arg(n, 8, 10, QLatin1Char('0')),
-            QStringLiteral("C1"), QStringLiteral("43010419900315%1").arg(n, 4, 10, QLatin1Char('0')),
-            QStringLiteral("0"), QStringLiteral("2"), QString(), QStringLiteral("男"), QStringLiteral("2"), QString(),
-            QStringLiteral("K%1").arg(n), QStringLiteral("J%1").arg(n), QStringLiteral("2512200%1").arg(n, 4, 10, QLatin1Char('0'))};
-}
-
-// Writes a workbook: the header in row 1 and `rows` from row 2; a row given
-// as an empty list stays empty.
-QString writeXls(const QString& path, const QList<QStringList>& rows)
-{
-    rv::Workbook book;
-    rv::Worksheet& s = book.firstSheet();
-    for (int c = 0; c < kHeader.size(); ++c)
-        s.setText(1, c + 1, kHeader[c]);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            s.setText(r + 2, c + 1, rows[r][c]);
-    QString error;
-    EXPECT_TRUE(book.save(path, &error)) << error.toStdString();
-    return path;
-}
-
 } // namespace
 
 class ImportTest : public DbTest {
@@ -233,9 +203,14 @@ TEST_P(ImportTest, ReadingStopsAtTheFirstEmptyNameAndAfterRow1001)
         for (int c = 0; c < many[r].size(); ++c)
             sheet.set(r + 2, c + 1, many[r][c]);
     std::vector<std::pair<int, int>> progress;
+    int reading = 0;   // the ticks while the sheet is read and checked
     const rv::StudentImportResult result = rv::importStudents(db(), sheet, [&](int done, int total) {
-        progress.emplace_back(done, total);
+        if (total == 0)
+            ++reading;
+        else
+            progress.emplace_back(done, total);
     });
+    EXPECT_GT(reading, 0);
     EXPECT_EQ(result.read, 1000);
     EXPECT_EQ(result.imported, 1000);
     EXPECT_EQ(rv::importClosingText(result), kAllImported);

@@ -92,7 +92,8 @@ TEST_P(ModifyTest, SavingWritesTheFieldsAndTouchesNothingElse)
     e("edtxm")->setText(QStringLiteral(" 李'小%龙 "));
     e("edtlxdh")->setText(QStringLiteral("13912345678"));
     e("edtjtzz")->setText(QStringLiteral("新址"));
-    e("edtsfzh")->setText(QStringLiteral("x1"));          // upper-case input
+    e("edtsfzh")->setText(QStringLiteral("x1"));          // upper-case input; no identity number
+    prompter().yes();                                     // "saved all the same"
     e("edtjnbh")->setText(QStringLiteral("JN2"));
     e("edtkh")->setText(QStringLiteral("K2"));
     e("edtbz")->setText(QStringLiteral("新"));
@@ -110,6 +111,27 @@ TEST_P(ModifyTest, SavingWritesTheFieldsAndTouchesNothingElse)
     // The fields show the stored row again.
     EXPECT_EQ(e("edtxm")->text(), QStringLiteral("李'小%龙"));
     EXPECT_FALSE(w<QCheckBox>("ckxs")->isChecked());
+}
+
+TEST_P(ModifyTest, AMalformedIdNumberAsksAndNoKeepsTheStoredRow)
+{
+    const QVariant stored = scalar(QStringLiteral("select 身份证号码 from 学员信息表 where id=%d"), {id});
+    open();
+    find(QStringLiteral("小"));
+    e("edtsfzh")->setText(QStringLiteral("430104199003151238"));   // a wrong check digit
+    prompter().no();
+    save();
+    EXPECT_TRUE(prompter().saidText(QStringLiteral("身份证号码格式不正确，仍然保存吗？")));
+    EXPECT_TRUE(prompter().messageTexts().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select 身份证号码 from 学员信息表 where id=%d"), {id}), stored);
+    EXPECT_EQ(e("edtsfzh")->text(), QStringLiteral("430104199003151238"));
+    // A well-formed number is saved without a question.
+    prompter().clear();
+    e("edtsfzh")->setText(QStringLiteral("430104199003151237"));
+    save();
+    EXPECT_FALSE(prompter().saidText(QStringLiteral("身份证号码格式不正确，仍然保存吗？")));
+    EXPECT_EQ(scalar(QStringLiteral("select 身份证号码 from 学员信息表 where id=%d"), {id}).toString(),
+              QStringLiteral("430104199003151237"));
 }
 
 TEST_P(ModifyTest, SpecialCasesAndBranches)

@@ -89,22 +89,33 @@ TEST(PinyinTest, InitialsOfTextsByBytePairs)
     EXPECT_EQ(rv::toGbk(QStringLiteral("学")), QByteArray("\xD1\xA7"));
 }
 
-TEST(PinyinTest, TheFirstCharacterAlsoByItsOtherReadings)
+TEST(PinyinTest, EveryCharacterByEveryReading)
 {
     struct Case { const char* name; const char* typed; bool match; };
     const Case cases[] = {
-        {"曾小贤", "ZXX", true}, {"曾小贤", "CXX", true}, {"曾小贤", "CX", true},  {"曾小贤", "XX", false},
-        {"单田芳", "DTF", true}, {"单田芳", "STF", true}, {"解放", "JF", true},     {"解放", "XF", true},
-        {"仇和", "CH", true},    {"仇和", "QH", true},    {"乐嘉", "YJ", true},     {"乐嘉", "LJ", true},
-        {"查理", "ZL", true},    {"查理", "CL", true},    {"张三", "CS", false},    {"王鑫", "WX", true},
-        // Only the first character has further readings.
-        {"王曾", "WC", false},   {"王曾", "WZ", true},
+        // Readings ICU does not give: 晟 shèng (and jīng), 覃 qín as a surname.
+        {"龚晟", "GS", true},     {"龚晟", "GC", true},     {"龚晟", "GJ", true},     {"林晟强", "LSQ", true},
+        {"覃沁", "QQ", true},     {"覃沁", "TQ", true},     {"覃沁", "XQ", false},
+        {"曾小贤", "ZXX", true},  {"曾小贤", "CXX", true},  {"曾小贤", "CX", true},   {"曾小贤", "XX", false},
+        {"单田芳", "DTF", true},  {"单田芳", "STF", true},  {"单田芳", "CTF", true},
+        {"仇和", "CH", true},     {"仇和", "QH", true},     {"解放", "JF", true},     {"解放", "XF", true},
+        {"乐嘉", "YJ", true},     {"乐嘉", "LJ", true},     {"查理", "ZL", true},     {"查理", "CL", true},
+        {"张三", "CS", false},    {"王鑫", "WX", true},
+        // Not only the surname: every position.
+        {"王曾", "WC", true},     {"王曾", "WZ", true},     {"王单", "WS", true},     {"李覃", "LQ", true},
+        {"王仇", "WQ", true},     {"王晟", "WS", true},
+        // Still one letter per character, in order.
+        {"覃沁", "Q", true},      {"覃沁", "QQQ", false},   {"覃沁", "QT", false},
     };
     for (const Case& c : cases) {
         rv::NameMatcher m;
         m.setNames({QString::fromUtf8(c.name)});
         EXPECT_EQ(m.firstMatch(QString::fromLatin1(c.typed)) == 0, c.match) << c.name << " " << c.typed;
     }
+    // What the hidden list shows does not change: one letter per character.
+    rv::NameMatcher m;
+    m.setNames({QStringLiteral("龚晟"), QStringLiteral("覃沁"), QStringLiteral("曾小贤")});
+    EXPECT_EQ(m.initialsList(), (QStringList{"GC", "TQ", "ZXX"}));
 }
 
 TEST(PinyinTest, TheFirstMatchInListOrder)

@@ -2,6 +2,7 @@
 // engines.
 #include "widgets/maskeddateedit.h"
 #include "data/dates.h"
+#include "students/idnumber.h"
 #include "students/registerstudentdialog.h"
 #include "tests/support/dbfixture.h"
 
@@ -137,8 +138,8 @@ TEST_P(RegisterTest, LicenceTypeAndIdentityNumberAreTypedInUpperCase)
     f.combo("cmbjzlx")->lineEdit()->setFocus();
     QTest::keyClicks(f.combo("cmbjzlx")->lineEdit(), QStringLiteral("c1e2x"));
     EXPECT_EQ(f.combo("cmbjzlx")->currentText(), QStringLiteral("C1E2"));
-    QTest::keyClicks(f.edit("edtsfzh"), QStringLiteral("43010419900315123x"));
-    EXPECT_EQ(f.edit("edtsfzh")->text(), QStringLiteral("43010419900315123X"));
+    QTest::keyClicks(f.edit("edtsfzh"), QStringLiteral("43010419900315100x"));
+    EXPECT_EQ(f.edit("edtsfzh")->text(), QStringLiteral("43010419900315100X"));
 }
 
 TEST_P(RegisterTest, EachRefusalInItsOrderStoresNothing)
@@ -260,7 +261,7 @@ TEST_P(RegisterTest, ARegistrationWritesTheWholeRowAndResetsTheForm)
     f.edit("edtxskh")->setText(QStringLiteral(" 0012345 "));
     f.date("medtllrq")->setText(QStringLiteral("2026-4-1"));
     f.date("medtcsrq")->setText(QStringLiteral("19900315"));
-    f.edit("edtsfzh")->setText(QStringLiteral("43010419900315123X"));
+    f.edit("edtsfzh")->setText(QStringLiteral("43010419900315100X"));
     f.edit("edtjtzz")->setText(QStringLiteral("长沙市 '岳麓区'"));
     f.edit("edtbz")->setText(QStringLiteral("  周末班  "));
     f.item("RadioGroup1", 2)->setChecked(true);
@@ -279,7 +280,7 @@ TEST_P(RegisterTest, ARegistrationWritesTheWholeRowAndResetsTheForm)
     EXPECT_EQ(stored[0].toStdString(), QStringList({QStringLiteral("O'Brien%张"), QStringLiteral("60"), today6() + QStringLiteral("00042"),
         QStringLiteral("长沙市 '岳麓区'"), QStringLiteral("13912345678"), QStringLiteral("2026-03-09"),
         QStringLiteral("1990-03-15"), QStringLiteral("00000"), QStringLiteral("202603"), QStringLiteral("1"),
-        QStringLiteral("测试员"), QStringLiteral("B2"), QStringLiteral("43010419900315123X"), QStringLiteral("3"),
+        QStringLiteral("测试员"), QStringLiteral("B2"), QStringLiteral("43010419900315100X"), QStringLiteral("3"),
         QStringLiteral("0"), QStringLiteral("2"), QString(), QStringLiteral("F"), QStringLiteral("0"),
         QStringLiteral("周末班"), QStringLiteral("2026-04-01"), QStringLiteral("1"), QStringLiteral("0"),
         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0012345"), QStringLiteral("0")}).join(QLatin1Char('|')).toStdString());
@@ -373,6 +374,94 @@ TEST_P(RegisterTest, EnterMovesToTheNextControl)
     EXPECT_EQ(f.edit("edtxm")->text(), QStringLiteral("李四"));
     EXPECT_EQ(students(), 0);
     EXPECT_TRUE(prompter().said.empty());
+}
+
+TEST_P(RegisterTest, EnterWalksTheWholeFormPastTheLicenceTypeAndTheReadOnlyClerk)
+{
+    for (const bool typeLicence : {false, true}) {
+        SCOPED_TRACE(typeLicence ? "licence type typed" : "licence type left empty");
+        Form f;
+        f.dlg.activateWindow();
+        QApplication::setActiveWindow(&f.dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.dlg));
+        f.edit("edtxm")->setFocus();
+        const int types = f.dlg.cmbjzlx->count();
+        // The control that has the focus, by the name of the control it belongs to.
+        auto focused = [] {
+            QWidget* w = QApplication::focusWidget();
+            while (w && w->objectName().startsWith(QStringLiteral("qt_")))
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QStringList walk{focused()};
+        for (int i = 0; i < 40 && !qobject_cast<QPushButton*>(QApplication::focusWidget()); ++i) {
+            if (walk.last() == QStringLiteral("cmbjzlx") && typeLicence)
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            walk << focused();
+        }
+        EXPECT_EQ(walk.mid(0, 6), (QStringList{"edtxm", "edtlxdh", "medtllrq", "cmbjzlx", "medtbmrq", "edtxskh"}))
+            << walk.join(',').toStdString();
+        for (const char* name : {"medtcsrq", "edtsfzh", "edtjtzz", "ckfxxy", "ckzzey", "ckxs", "edtbz"})
+            EXPECT_TRUE(walk.contains(QString::fromLatin1(name))) << name << ": " << walk.join(',').toStdString();
+        EXPECT_FALSE(walk.contains(QStringLiteral("Ledtjbr")));
+        EXPECT_EQ(walk.count(QStringLiteral("cmbjzlx")), 1);
+        EXPECT_TRUE(qobject_cast<QPushButton*>(QApplication::focusWidget())) << "the walk ends on a button";
+        // Passing the check boxes ticked none of them, and nothing was typed in the way.
+        EXPECT_FALSE(f.dlg.ckfxxy->isChecked() || f.dlg.ckzzey->isChecked() || f.dlg.ckxs->isChecked());
+        EXPECT_EQ(f.dlg.cmbjzlx->currentText(), typeLicence ? QStringLiteral("C1") : QString());
+        EXPECT_EQ(f.dlg.cmbjzlx->count(), types) << "Enter adds no item to the licence types";
+        EXPECT_EQ(students(), 0);
+        EXPECT_TRUE(prompter().said.empty());
+    }
+}
+
+TEST(IdNumber, FifteenDigitsOrSeventeenAndTheRightCheckCharacter)
+{
+    struct Case { const char* text; bool wellFormed; };
+    const Case cases[] = {
+        {"43010419900315100X", true},  {"43010419900315100x", true},  {"430104199003151237", true},
+        {"11010519491231002X", true},  {"430104900315123", true},     // the older 15-digit form
+        {"430104199003151238", false}, {"43010419900315100Y", false}, {"4301041990031510XX", false},
+        {"12345", false},              {"ABCDEFG", false},            {"43010490031512A", false},
+        {"4301041990031512370", false}, {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rv::isWellFormedIdNumber(QString::fromLatin1(c.text)), c.wellFormed) << c.text;
+    EXPECT_EQ(rv::idNumberCheckCharacter(QStringLiteral("43010419900315123")), '7');
+    EXPECT_EQ(rv::idNumberCheckCharacter(QStringLiteral("4301041990031512")), '\0');
+}
+
+TEST_P(RegisterTest, AMalformedIdNumberIsStoredOnlyWhenTheOperatorSaysSo)
+{
+    const QString question = QStringLiteral("身份证号码格式不正确，仍然保存吗？");
+    struct Case { const char* id; bool asks; };
+    const Case cases[] = {{"430104199003151238", true}, {"12345", true}, {"ABCDEFG", true},
+                          {"430104199003151237", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        exec(QStringLiteral("delete from 学员信息表"));
+        Form f;
+        f.fillRequired();
+        f.edit("edtsfzh")->setText(QString::fromLatin1(c.id));
+        if (c.asks) {
+            // No: nothing is stored and everything typed stays.
+            prompter().clear();
+            prompter().no();
+            f.save();
+            EXPECT_TRUE(prompter().saidText(question));
+            EXPECT_EQ(prompter().lastSaid(rvtest::Said::Question)->caption, QStringLiteral("询问"));
+            EXPECT_EQ(students(), 0);
+            EXPECT_EQ(f.edit("edtsfzh")->text(), QString::fromLatin1(c.id));
+            EXPECT_EQ(f.edit("edtxm")->text(), QStringLiteral("李四"));
+            prompter().yes();
+        }
+        prompter().clear();
+        f.save();
+        EXPECT_EQ(prompter().saidText(question), c.asks);
+        EXPECT_EQ(prompter().lastMessage(), QStringLiteral("学员信息添加成功。"));
+        EXPECT_EQ(scalar(QStringLiteral("select 身份证号码 from 学员信息表")).toString(), QString::fromLatin1(c.id));
+    }
 }
 
 TEST_P(RegisterTest, AFailedInsertIsReportedAndNotCalledASuccess)

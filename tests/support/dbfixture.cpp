@@ -155,7 +155,7 @@ qint64 DbTest::addStudent(const QString& name, const QString& stage, const QStri
                         "场内消耗学时,场外消耗学时) values('%s',60,'%s','%s','%s','00000','%s','0','测试员','C1','%s','%s',"
                         "'0','2','F',0,'%s',1,0,0,0)"),
          {name, QStringLiteral("26121100001"), phone, rv::todayText(), rv::enrolmentMonth(QDate::currentDate()),
-          QStringLiteral("110101199001011234"), stage, rv::nowText()});
+          QStringLiteral("110101199001011237"), stage, rv::nowText()});
     return scalar(QStringLiteral("select max(id) from 学员信息表")).toLongLong();
 }
 

@@ -57,6 +57,8 @@ QMessageBox::StandardButton ScriptedPrompter::question(const QString& text, cons
         ADD_FAILURE() << "question nobody scripted: " << caption.toStdString() << ": " << text.toStdString();
         return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Cancel;
     }
+    if (whileAsking)
+        whileAsking(text);
     QMessageBox::StandardButton b = answers.front();
     answers.pop_front();
     return b;

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace rvtest {
@@ -39,6 +40,10 @@ public:
     bool saidText(const QString& text) const;  // any message or question with exactly this text
     void clear() { said.clear(); opened.clear(); }
     bool scriptUsedUp() const { return answers.empty() && files.empty() && inputs.empty(); }
+
+    // Runs before each scripted answer is given: what happens while the
+    // question is open (another workstation at work, the operator away).
+    std::function<void(const QString& question)> whileAsking;
 
     // Whether openUrl reports success.
     bool openUrlResult = true;

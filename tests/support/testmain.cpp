@@ -1,4 +1,6 @@
 // The tests' main: an offscreen QApplication around GoogleTest.
+#include "tests/support/childprocess.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -10,5 +12,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ravadaza"));
+    // Started by a test as another workstation: only that role runs.
+    if (int code = 0; rvtest::runChildRoleIfAsked(&code))
+        return code;
     return RUN_ALL_TESTS();
 }
