@@ -51,8 +51,8 @@ TEST_P(DayChargesTest, TheDaysChargesInAStableOrderAndTheirTotal)
     // Ordered by item, then as taken; the removed student's charge is not
     // listed but counted.
     EXPECT_EQ(shown, (QStringList{"李_四,|000123199001011234|报名费|3500|李强",
-                                  "王-强!|110101199001011234|报名费|3000|王芳",
-                                  "王-强!|110101199001011234|资料费|50|王芳"}));
+                                  "王-强!|110101199001011237|报名费|3000|王芳",
+                                  "王-强!|110101199001011237|资料费|50|王芳"}));
     EXPECT_EQ(w.edthj->text(), QStringLiteral("9550"));
     EXPECT_EQ(rv::dayChargesTotal(kDay), 9550);
 

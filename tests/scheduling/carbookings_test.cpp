@@ -242,7 +242,7 @@ TEST_P(CarBookingsTest, TheBookingsAreExportedWithTheirStageNames)
     };
     EXPECT_EQ(row(1), (QStringList{QStringLiteral("姓名"), QStringLiteral("身份证号码"), QStringLiteral("联系电话"),
                                    QStringLiteral("进度"), QStringLiteral("记录日期")}));
-    EXPECT_EQ(row(2), (QStringList{QStringLiteral("李_四,五"), QStringLiteral("110101199001011234"), QStringLiteral("13900000002"),
+    EXPECT_EQ(row(2), (QStringList{QStringLiteral("李_四,五"), QStringLiteral("110101199001011237"), QStringLiteral("13900000002"),
                                    QStringLiteral("科三"), QStringLiteral("2026-03-01")}));
     EXPECT_EQ(row(3), (QStringList{QStringLiteral("张三"), QStringLiteral("43010419900101123X"), QStringLiteral("13700000001"),
                                    QStringLiteral("科二桩杆"), QStringLiteral("2026-03-02")}));

@@ -200,7 +200,7 @@ TEST_P(SmsListsTest, BannedStudentsAreListedToldAndExported)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("禁考学员名单"));
     EXPECT_EQ(w.sstate->text(), QStringLiteral("可发送短信。"));
     EXPECT_EQ(names(w.aqxueyuan), (QStringList{"甲", "王-强!"}));
-    EXPECT_EQ(w.aqxueyuan->record(1).value(2).toString(), QStringLiteral("110101199001011234"));
+    EXPECT_EQ(w.aqxueyuan->record(1).value(2).toString(), QStringLiteral("110101199001011237"));
 
     prompter().yes();
     const QDateTime before = rv::now();
@@ -227,7 +227,7 @@ TEST_P(SmsListsTest, BannedStudentsAreListedToldAndExported)
     EXPECT_EQ(sheet->cell(1, 3), QStringLiteral("身份证号码"));
     EXPECT_EQ(sheet->cell(3, 1), QStringLiteral("王-强!"));
     EXPECT_EQ(sheet->cell(3, 2), QStringLiteral("013800000003"));
-    EXPECT_EQ(sheet->cell(3, 3), QStringLiteral("110101199001011234"));
+    EXPECT_EQ(sheet->cell(3, 3), QStringLiteral("110101199001011237"));
 
     QTest::mouseClick(w.Button2, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());

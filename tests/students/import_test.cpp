@@ -279,7 +279,7 @@ TEST_P(ImportTest, AWriteExcelSheetWithEmptyTextCellsImports)
         "$s->write_string(1, 6, 'C1'); $s->write_string(1, 7, '43010419900315123X'); $s->write_number(1, 8, 0);"
         "$s->write_string(1, 9, '2'); $s->write_string(1, 10, ''); $s->write_string(1, 11, '女');"
         "$s->write_string(1, 12, '1'); $s->write_string(1, 13, ''); $s->write_string(1, 14, 'K7');"
-        "$s->write_string(1, 15, 'J7'); $s->write_string(1, 16, '25122000007'); $b->close() or die;").arg(kHeader.join(QLatin1Char(' '))),
+        "$s->write_string(1, 15, 'J7'); $s->write_string(1, 16, '25122000007'); $b->close() or die;").arg(rvtest::importHeader().join(QLatin1Char(' '))),
         path});
     ASSERT_TRUE(perl.waitForFinished(30000));
     ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
