@@ -1,6 +1,7 @@
 #include "students/importstudents.h"
 
 #include "data/operator.h"
+#include "data/repeatedstatement.h"
 #include "data/sqlrunner.h"
 #include "data/database.h"
 #include "data/codes.h"
@@ -42,45 +43,6 @@ const QString kInsert = QStringLiteral(
     "60,'00000','%s','%s','%s',1,0,0,0,'0')");
 
 const QString kDuplicate = QStringLiteral("select id from 学员信息表 where 身份证号码='%s' and 学号='%s'");
-
-// A statement prepared once and run for every row with that row's values;
-// a failure is reported in the runner's form.
-class RowStatement {
-public:
-    RowStatement(const QSqlDatabase& db, const QString& pattern) : q_(db), pattern_(pattern) {}
-
-    // Runs with `args`; false (reported) on failure.
-    bool run(const SqlArgs& args)
-    {
-        const PreparedStatement st = prepareStatement(pattern_, args);
-        if (!st.error.isEmpty()) {
-            report(QStringLiteral("运行Sql语句“%1”时出错：0  %2").arg(st.display, st.error));
-            return false;
-        }
-        if (st.sql != prepared_) {
-            if (!q_.prepare(st.sql)) {
-                report(sqlErrorText(st.display, q_.lastError()));
-                return false;
-            }
-            prepared_ = st.sql;
-        }
-        for (int i = 0; i < st.binds.size(); ++i)
-            q_.bindValue(i, st.binds.at(i));
-        if (!q_.exec()) {
-            report(sqlErrorText(st.display, q_.lastError()));
-            prepared_.clear();   // prepare again next time
-            return false;
-        }
-        return true;
-    }
-    QSqlQuery& query() { return q_; }
-
-private:
-    static void report(const QString& text) { reportSqlFailure(text); }
-    QSqlQuery q_;
-    QString pattern_;
-    QString prepared_;
-};
 
 } // namespace
 
@@ -136,7 +98,7 @@ StudentImportResult importStudents(Database& dm, const Sheet& sheet, const Impor
     std::vector<ImportedStudent> accepted;
     QSet<QPair<QString, QString>> acceptedKeys;   // 身份证号码 and 学号 of the rows to store
     {
-        RowStatement duplicate(dm.connection(), kDuplicate);
+        RepeatedStatement duplicate(kDuplicate, dm.connection());
         for (int i = 0; i < total; ++i) {
             const int row = kImportFirstRow + i;
             QStringList cells;
@@ -154,9 +116,13 @@ StudentImportResult importStudents(Database& dm, const Sheet& sheet, const Impor
                 // Registered already, or earlier in this sheet.
                 const QPair<QString, QString> key{s.idNumber, s.studentNumber};
                 bool found = acceptedKeys.contains(key);
-                if (!found && duplicate.run({s.idNumber, s.studentNumber})) {
-                    found = duplicate.query().next();
-                    duplicate.query().finish();
+                if (!found) {
+                    if (duplicate.run({s.idNumber, s.studentNumber})) {
+                        found = duplicate.query().next();
+                        duplicate.query().finish();
+                    } else {
+                        reportSqlFailure(duplicate.error());
+                    }
                 }
                 if (found && !prompter().ask(QStringLiteral("发现学员:") + s.name + QStringLiteral("有重复记录,要导入该条数据吗？"),
                                              QStringLiteral("询问"))) {
@@ -199,7 +165,7 @@ StudentImportResult importStudents(Database& dm, const Sheet& sheet, const Impor
             }
         };
         savepoint.exec(QStringLiteral("savepoint rv_import_row"));
-        RowStatement insert(dm.connection(), kInsert);
+        RepeatedStatement insert(kInsert, dm.connection());
         const QString clerk = currentOperator().name;
         const QString entered = nowText();
         const int n = int(accepted.size());
@@ -210,6 +176,8 @@ StudentImportResult importStudents(Database& dm, const Sheet& sheet, const Impor
                 s.licenceType, s.idNumber, s.branchNumber, s.specialType, s.deadline, s.sex, s.stage,
                 s.licenceDate, s.cardNumber, s.skillNumber, s.studentNumber, s.branchFlag,
                 enrolment.isValid() ? enrolmentMonth(enrolment) : QString(), clerk, entered});
+            if (!ok)
+                reportSqlFailure(insert.error());
             if (ok) {
                 ++result.imported;
                 stored << s.name;
