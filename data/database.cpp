@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/newdb.h"
+#include "data/schemaupgrade.h"
 #include "platform/prompter.h"
 
 #include <QFileInfo>
@@ -122,11 +123,11 @@ bool Database::connectTo(const ConnectionSettings& c, QString* error)
         // A database that opens but is not this program's (an empty server
         // database, another program's file) would fail every statement and
         // never lead back to the connection window: it counts as not opened.
-        const int version = storedSchemaVersion(connection_);
-        if (version != kSchemaVersion) {
+        // A database of an earlier release is brought up to date first.
+        QString why;
+        if (!upgradeSchema(connection_, c.engine, &why)) {
             if (error)
-                *error = version <= 0 ? QStringLiteral("这个数据库里没有本系统的数据表")
-                                      : QStringLiteral("数据库的版本是 %1，本程序的版本是 %2").arg(version).arg(kSchemaVersion);
+                *error = why;
             connection_.close();
             ok = false;
         }

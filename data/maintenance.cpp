@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/newdb.h"
+#include "data/schemaupgrade.h"
 #include "platform/home.h"
 #include "platform/prompter.h"
 
@@ -408,6 +409,13 @@ QString checkDatabaseFile(const QString& file)
     if (!q.next() || q.value(0).toString() != QStringLiteral("ok"))
         return QStringLiteral("数据库文件已损坏，完整性检查未通过（%1）").arg(q.value(0).toString().trimmed());
     q.finish();
+    // A backup made by an earlier release is brought up to this version
+    // first (only private copies are ever checked).
+    if (const int older = storedSchemaVersion(c.db()); older > 0 && older < kSchemaVersion) {
+        QString why;
+        if (!upgradeSchema(c.db(), Engine::Sqlite, &why))
+            return QStringLiteral("文件“%1”是旧版本的数据库，无法升级：%2").arg(fi.fileName(), why);
+    }
     std::vector<std::pair<QString, QStringList>> wanted;
     for (const Table& t : tables())
         wanted.emplace_back(t.name, columnNames(t));

@@ -43,8 +43,10 @@ using MaintenanceProgress = std::function<void(int done, int total)>;
 
 // Whether `file` is a sound database file of this system: an SQLite file that
 // passes the integrity check and holds every table with every column and the
-// schema version of this program. "" when it is, else the reason. The file is
-// opened read-write (a file in WAL mode needs that), so give it a private copy.
+// schema version of this program. "" when it is, else the reason. A file of
+// an earlier schema version is upgraded in place first. The file is opened
+// read-write (a file in WAL mode needs that, and so does the upgrade), so give
+// it a private copy.
 QString checkDatabaseFile(const QString& file);
 
 // Writes a compacted copy of the database open on `db` to `target`, which

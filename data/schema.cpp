@@ -1,5 +1,6 @@
 #include "data/schema.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 
@@ -146,25 +147,54 @@ bool isKnownIdentifier(const QString& name)
     return known.contains(name);
 }
 
-QStringList createStatements(Engine engine)
+QString indexName(const QString& table, const QStringList& columns, bool unique)
 {
-    QStringList out;
-    int n = 0;
+    const QString prefix = unique ? QStringLiteral("ux_") : QStringLiteral("ix_");
+    const QString name = prefix + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+    // PostgreSQL keeps 63 bytes of a name; a longer one is named by its hash.
+    if (name.toUtf8().size() <= 63)
+        return name;
+    return prefix + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+std::vector<IndexDef> indexDefinitions()
+{
+    std::vector<IndexDef> out;
     for (const Table& t : tables()) {
-        QStringList defs;
-        for (const Column& c : t.columns)
-            defs << columnDdl(c, engine);
-        out << QStringLiteral("create table %1 (%2)").arg(t.name, defs.join(QStringLiteral(", ")));
         for (const QStringList& u : t.unique)
-            out << QStringLiteral("create unique index ux_%1 on %2 (%3)").arg(++n).arg(t.name, u.join(QLatin1Char(',')));
+            out.push_back({indexName(t.name, u, true), t.name, u, true});
         QList<QStringList> idx(t.indexes.begin(), t.indexes.end());
         for (const Column& c : t.columns)
             if (c.name == QStringLiteral("学员") && std::none_of(t.unique.begin(), t.unique.end(),
                     [](const QStringList& u) { return u.first() == QStringLiteral("学员"); }))
                 idx.prepend({c.name});
         for (const QStringList& ix : idx)
-            out << QStringLiteral("create index ix_%1 on %2 (%3)").arg(++n).arg(t.name, ix.join(QLatin1Char(',')));
+            out.push_back({indexName(t.name, ix, false), t.name, ix, false});
     }
+    return out;
+}
+
+QString createTableStatement(const Table& t, Engine engine)
+{
+    QStringList defs;
+    for (const Column& c : t.columns)
+        defs << columnDdl(c, engine);
+    return QStringLiteral("create table %1 (%2)").arg(t.name, defs.join(QStringLiteral(", ")));
+}
+
+QString createIndexStatement(const IndexDef& ix)
+{
+    return QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("unique ") : QString(), ix.name, ix.table, ix.columns.join(QLatin1Char(',')));
+}
+
+QStringList createStatements(Engine engine)
+{
+    QStringList out;
+    for (const Table& t : tables())
+        out << createTableStatement(t, engine);
+    for (const IndexDef& ix : indexDefinitions())
+        out << createIndexStatement(ix);
     out << QStringLiteral("create table %1 (version integer not null)").arg(schemaVersionTable());
     return out;
 }

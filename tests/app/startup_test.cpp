@@ -1,3 +1,4 @@
+#include "data/schema.h"
 #include "data/connection.h"
 #include "app/startup.h"
 #include "data/database.h"
@@ -292,7 +293,7 @@ TEST(Startup, ADatabaseWithoutTheProgramsTablesIsNotTakenForOne)
     EXPECT_FALSE(d.isOpen());
     c.file = later;
     EXPECT_FALSE(d.connectTo(c, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("数据库的版本是 2"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("数据库的版本是 %1").arg(rv::kSchemaVersion + 1))) << error.toStdString();
     // The program's own database opens.
     c.file = home.file(QStringLiteral("own.mdb"));
     ASSERT_TRUE(rv::createDatabaseFile(c.file, {QStringLiteral("驾校"), QStringLiteral("admin"), QStringLiteral("pw")}, &error));
