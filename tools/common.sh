@@ -5,7 +5,7 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
  libgl-dev libfreexl-dev libquazip1-qt6-dev libicu-dev libsodium-dev fonts-wqy-microhei
  libgtest-dev libgmock-dev libbenchmark-dev postgresql-15 sqlite3
- python3-xlrd python3-openpyxl libspreadsheet-writeexcel-perl poppler-utils"
+ python3-xlrd python3-openpyxl libspreadsheet-writeexcel-perl poppler-utils dpkg-dev desktop-file-utils"
 
 install_packages() {
   local missing=""
