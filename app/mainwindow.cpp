@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "data/autobackup.h"
+#include "data/clock.h"
 #include "data/maintenance.h"
 #include "data/operator.h"
 #include "data/database.h"
@@ -296,6 +298,12 @@ void MainWindow::buildCentre()
     side->addWidget(suiButton2);
     side->addWidget(suiButton3);
     side->addStretch();
+    lblbackup = new QLabel(suiSideChannel1);
+    lblbackup->setObjectName(QStringLiteral("lblbackup"));
+    lblbackup->setWordWrap(true);
+    lblbackup->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblbackup->setVisible(false);
+    side->addWidget(lblbackup);
     suiButton1->setEnabled(registry_.has(QStringLiteral("Tfrmtonggao")));
     suiButton2->setEnabled(registry_.has(QStringLiteral("Tfrmruanjian")));
     connect(suiButton1, &QPushButton::clicked, this, [this] { openWindow(QStringLiteral("Tfrmtonggao")); });
@@ -305,6 +313,34 @@ void MainWindow::buildCentre()
     layout->addWidget(suiSideChannel1);
     layout->addWidget(new MainPicture(centre), 1);
     setCentralWidget(centre);
+}
+
+void MainWindow::startAutomaticBackup()
+{
+    Database* d = currentDatabase();
+    if (!d || !d->isOpen())
+        return;
+    if (!backupPolicy(d->engine()).automatic) {
+        lblbackup->setVisible(false);
+        return;
+    }
+    if (!autoBackup_) {
+        autoBackup_ = new AutomaticBackup(this);
+        connect(autoBackup_, &AutomaticBackup::finished, this, &MainWindow::showBackupStatus);
+    }
+    lblbackup->setVisible(true);
+    showBackupStatus();
+    if (autoBackup_->startIfDue(d->settings(), d->param(QStringLiteral("10"))))
+        lblbackup->setText(lblbackup->text() + QStringLiteral("\n正在备份……"));
+}
+
+void MainWindow::showBackupStatus()
+{
+    const BackupStatusLine line = backupStatusLine(backupRecord(), now());
+    lblbackup->setText(line.text);
+    lblbackup->setToolTip(line.text);
+    lblbackup->setStyleSheet(line.warning ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+    lblbackup->setProperty("warning", line.warning);
 }
 
 QAction* MainWindow::menuAction(const QString& path) const { return actionsByPath_.value(path); }

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+
+class QLabel;
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -16,6 +18,8 @@ class QPushButton;
 class QFrame;
 
 namespace rv {
+
+class AutomaticBackup;
 
 // One line of the main menu.
 struct MenuLine {
@@ -57,7 +61,12 @@ public:
     QPushButton* suiButton1;
     QPushButton* suiButton2;
     QPushButton* suiButton3;
+    QLabel* lblbackup;   // when the last good backup was made, red when it is overdue or failed
     bool shown() const { return shown_; }
+
+    // The automatic backup of the day, after the login; the window stays usable.
+    AutomaticBackup* automaticBackup() const { return autoBackup_; }
+    void startAutomaticBackup();
 
 public slots:
     void prepareFirstShow();
@@ -74,7 +83,9 @@ private:
     void buildMenu();
     void buildCentre();
     void itemTriggered(QAction* a);
+    void showBackupStatus();
     WindowRegistry registry_;
+    AutomaticBackup* autoBackup_ = nullptr;
     QHash<QString, QPointer<QDialog>> instances_;
     QHash<QString, QAction*> actionsByPath_;
     bool shown_ = false;

@@ -7,6 +7,7 @@
 #include "app/splashscreen.h"
 #include "app/mainwindow.h"
 #include "app/connectiondialog.h"
+#include "data/autobackup.h"
 #include "data/newdb.h"
 #include "messaging/smsaccount.h"
 #include "platform/home.h"
@@ -54,6 +55,10 @@ StartOptions parseCommandLine(const QStringList& args)
             o.createDatabase = true;
         else if (a == QStringLiteral("--write-sms-account"))
             o.writeSmsAccount = true;
+        else if (a == QStringLiteral("--backup"))
+            o.backup = true;
+        else if (a == QStringLiteral("--to"))
+            value(&o.backupTo);
         else if (a == QStringLiteral("--school"))
             value(&o.school);
         else if (a == QStringLiteral("--admin"))
@@ -126,7 +131,7 @@ int createDatabaseCommand(const StartOptions& o, const QString& passwordInput, Q
 
 void layOutHomeFolder()
 {
-    const QString from = QCoreApplication::applicationDirPath();
+    const QString from = defaultFilesDir();
     if (QDir(from).absolutePath() == QDir(homeDir()).absolutePath())
         return;
     for (const char* name : {"shebei.ini", "default.jpg"}) {
@@ -189,6 +194,7 @@ std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDi
     if (QScreen* screen = QGuiApplication::primaryScreen())
         session->main->setGeometry(screen->availableGeometry());
     session->main->showMaximized();
+    session->main->startAutomaticBackup();
     return session;
 }
 
@@ -203,7 +209,8 @@ int runProgram(int argc, char** argv)
     if (!o.error.isEmpty() || o.help) {
         (o.help ? out : err) << "usage: ravadaza [--home DIR]\n"
                                 "       ravadaza --create-database [--home DIR] --school NAME --admin LOGIN < password\n"
-                                "       ravadaza --write-sms-account [--home DIR] < account   (line 1: Sn, line 2: Pwd)\n";
+                                "       ravadaza --write-sms-account [--home DIR] < account   (line 1: Sn, line 2: Pwd)\n"
+                                "       ravadaza --backup [--home DIR] [--to FOLDER]\n";
         if (!o.error.isEmpty())
             err << o.error << "\n";
         return o.help ? 0 : 2;
@@ -216,6 +223,18 @@ int runProgram(int argc, char** argv)
         QString message, error;
         const int code = writeAccountCommand(input, accountFilePath(), &message, &error);
         (code == 0 ? out : err) << (code == 0 ? message : error) << "\n";
+        return code;
+    }
+    if (o.backup) {
+        QCoreApplication app(argc, argv);
+        if (!o.home.isEmpty())
+            setHomeDir(o.home);
+        QString message, error;
+        const int code = backupCommand(o.backupTo, &message, &error);
+        if (!message.isEmpty())
+            out << message << "\n";
+        if (!error.isEmpty())
+            err << error << (error.endsWith(QLatin1Char('\n')) ? "" : "\n");
         return code;
     }
     if (o.createDatabase) {

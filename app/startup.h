@@ -18,6 +18,8 @@ struct StartOptions {
     QString home;             // --home
     bool createDatabase = false;
     bool writeSmsAccount = false;   // --write-sms-account
+    bool backup = false;      // --backup
+    QString backupTo;         // --to
     QString school;           // --school
     QString admin;            // --admin
     bool help = false;

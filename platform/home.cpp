@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace rv {
 
@@ -10,6 +11,14 @@ QString& current()
 {
     static QString dir;
     return dir;
+}
+
+// A folder laid out as a home folder: the build's (or a portable copy's)
+// files beside the executable, or a database already there.
+bool holdsHomeFolder(const QString& dir)
+{
+    return QFileInfo::exists(dir + QStringLiteral("/shebei.ini"))
+           || QFileInfo::exists(dir + QStringLiteral("/hmSVdatabase.mdb"));
 }
 } // namespace
 
@@ -20,10 +29,20 @@ QString homeDir()
         const QString env = qEnvironmentVariable("RAVADAZA_HOME");
         if (!env.isEmpty())
             setHomeDir(env);
-        else
+        else if (holdsHomeFolder(QCoreApplication::applicationDirPath()))
             dir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+        else
+            setHomeDir(QDir::homePath() + QStringLiteral("/ravadaza-home"));
     }
     return dir;
+}
+
+QString defaultFilesDir()
+{
+    const QString exe = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(exe + QStringLiteral("/shebei.ini")))
+        return QDir(exe).absolutePath();
+    return QDir(exe + QStringLiteral("/../share/ravadaza")).absolutePath();
 }
 
 void setHomeDir(const QString& dir)

@@ -374,7 +374,7 @@ int installReportTemplates(const QString& fromDir, const QString& toDir, QString
 
 int installDefaultReportTemplates(QString* error)
 {
-    return installReportTemplates(QCoreApplication::applicationDirPath() + QStringLiteral("/报表"),
+    return installReportTemplates(defaultFilesDir() + QStringLiteral("/报表"),
                                   homePath(QStringLiteral("报表")), error);
 }
 

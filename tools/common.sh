@@ -11,6 +11,8 @@ PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt
 # build time by python3), Qt's own Chinese translation (standard buttons and
 # file dialogs).
 PACKAGES="$PACKAGES python3 unicode-data qt6-translations-l10n"
+# Building and checking the Debian package.
+PACKAGES="$PACKAGES dpkg-dev desktop-file-utils"
 
 install_packages() {
   local missing=""

@@ -10,3 +10,4 @@ start_test_postgres
 trap stop_test_postgres EXIT
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
+bash "$here/tools/check-package.sh" "$here/build"
