@@ -232,11 +232,17 @@ void purge(benchmark::State& state, rv::Engine engine)
         QElapsedTimer total, gap;
         total.start();
         gap.start();
-        const rv::PurgeOutcome o = rv::purgeStudents(ids, [&](int, int) {
+        auto shown = [&] {
             longestGap = std::max(longestGap, double(gap.nsecsElapsed()) / 1e6);
             gap.restart();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        };
+        const rv::PurgeOutcome o = rv::purgeStudents(
+            ids,
+            [&](int, int) {
+                shown();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            },
+            rv::kPurgeBatch, [&](int, int) { shown(); });
         state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
         if (!o.complete || o.deleted != ids.size())
             state.SkipWithError("the purge did not complete");

@@ -22,9 +22,16 @@ QString idMarkers(int n)
     return s;
 }
 
-int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids)
+int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids, const std::function<void(int, int)>& afterStatement)
 {
     int deleted = 0;
+    const int perPart = int(studentRowTables().size()) + 1;
+    const int statements = int((ids.size() + kIdsPerStatement - 1) / kIdsPerStatement) * perPart;
+    int done = 0;
+    auto step = [&] {
+        if (afterStatement)
+            afterStatement(++done, statements);
+    };
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerStatement) {
         const QList<qint64> part = ids.mid(from, kIdsPerStatement);
         const QString in = QStringLiteral(" in (") + idMarkers(int(part.size())) + QLatin1Char(')');
@@ -32,12 +39,15 @@ int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids)
         args.reserve(size_t(part.size()));
         for (qint64 id : part)
             args.emplace_back(id);
-        for (const QString& table : studentRowTables())
+        for (const QString& table : studentRowTables()) {
             if (w.run(QStringLiteral("delete from ") + table + QStringLiteral(" where 学员") + in, args) < 0)
                 return -1;
+            step();
+        }
         const int n = w.run(QStringLiteral("delete from 学员信息表 where id") + in, args);
         if (n < 0)
             return -1;
+        step();
         deleted += n;
     }
     return deleted;

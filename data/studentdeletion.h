@@ -4,6 +4,7 @@
 #include "data/writebatch.h"
 
 #include <QList>
+#include <functional>
 #include <QStringList>
 
 namespace rv {
@@ -23,7 +24,11 @@ constexpr int kIdsPerStatement = 500;
 // deleted with "in (…)" statements of at most kIdsPerStatement ids each.
 // Returns how many rows of 学员信息表 were deleted (fewer than the ids when
 // some were gone already), −1 on failure.
-int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids);
+// `afterStatement(done, total)` is called after each statement, inside the
+// transaction (a long purge shows its progress with it; nothing may be asked
+// or written there).
+int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids,
+                         const std::function<void(int done, int total)>& afterStatement = {});
 
 // "%d,%d,…,%d": the markers of `n` ids for an "in (…)" pattern.
 QString idMarkers(int n);

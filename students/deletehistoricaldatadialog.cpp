@@ -125,11 +125,20 @@ void DeleteHistoricalDataDialog::deleteListed()
     for (QPushButton* b : {btndc, btnsc, Button1})
         b->setEnabled(false);
     prgscjd->setMaximum(int(ids.size()));
-    const PurgeOutcome outcome = purgeStudents(ids, [this](int done, int) {
-        prgscjd->setValue(done);
-        // Between batches, with no transaction open: the window repaints.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const PurgeOutcome outcome = purgeStudents(
+        ids,
+        [this](int done, int) {
+            prgscjd->setValue(done);
+            // Between batches, with no transaction open: the window handles its events.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        kPurgeBatch,
+        [this](int done, int) {
+            // Inside a batch only the bar is painted: no event may run (a timer
+            // could write into the open transaction).
+            prgscjd->setValue(done);
+            prgscjd->repaint();
+        });
     for (QPushButton* b : {btndc, btnsc, Button1})
         b->setEnabled(true);
     reload();

@@ -47,7 +47,8 @@ QList<QStringList> oldStudentRows(const QList<OldStudent>& students)
     return rows;
 }
 
-PurgeOutcome purgeStudents(const QList<qint64>& ids, const std::function<void(int, int)>& progress, int batchSize)
+PurgeOutcome purgeStudents(const QList<qint64>& ids, const std::function<void(int, int)>& progress, int batchSize,
+                           const std::function<void(int, int)>& inBatch)
 {
     PurgeOutcome outcome;
     const int total = int(ids.size());
@@ -57,7 +58,11 @@ PurgeOutcome purgeStudents(const QList<qint64>& ids, const std::function<void(in
     for (int from = 0; from < total; from += batchSize) {
         int deleted = 0;
         const bool committed = writeInOneTransaction([&](WriteBatch& w) {
-            deleted = deleteStudentCascade(w, ids.mid(from, batchSize));
+            const QList<qint64> batch = ids.mid(from, batchSize);
+            deleted = deleteStudentCascade(w, batch, [&](int done, int statements) {
+                if (inBatch)
+                    inBatch(from + int(qint64(batch.size()) * done / statements), total);
+            });
             return deleted >= 0;
         });
         if (!committed)

@@ -48,9 +48,11 @@ struct PurgeOutcome {
 // batches of at most `batchSize`, each batch one transaction. A failing batch
 // is rolled back, shown, and stops the purge: the batches before it stay
 // deleted, the rest stays untouched. `progress(done, total)` is called before
-// the first batch and after each one, with no transaction open.
+// the first batch and after each one, with no transaction open (the window
+// may handle its events there); `inBatch(done, total)` after each statement
+// of a batch, with its transaction open (the window may only repaint).
 PurgeOutcome purgeStudents(const QList<qint64>& ids, const std::function<void(int done, int total)>& progress = {},
-                           int batchSize = kPurgeBatch);
+                           int batchSize = kPurgeBatch, const std::function<void(int done, int total)>& inBatch = {});
 
 // The closing message: "已删除完毕", or "已删除 n 名，其余未删除".
 QString purgeClosingText(const PurgeOutcome& outcome);

@@ -9,6 +9,7 @@
 #include "tests/support/xlsvalues.h"
 #include "widgets/windowregistry.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -169,8 +170,20 @@ TEST_P(PurgeTest, AFailingSecondBatchKeepsTheFirstDeletedAndTheRestIntact)
         ids << student(QStringLiteral("学员%1").arg(i), QStringLiteral("5"), daysAgo(1200 + i));
     rvtest::refuse(engine(), QStringLiteral("delete"), QStringLiteral("学员信息表"), QStringLiteral("id"), ids[3]);
     QList<QPair<int, int>> progress;
-    const rv::PurgeOutcome o = rv::purgeStudents(ids, [&](int done, int total) { progress << qMakePair(done, total); }, 2);
+    QList<int> inBatch;
+    const rv::PurgeOutcome o = rv::purgeStudents(
+        ids, [&](int done, int total) { progress << qMakePair(done, total); }, 2,
+        [&](int done, int total) {
+            EXPECT_EQ(total, 5);
+            inBatch << done;
+        });
     EXPECT_EQ(o.deleted, 2);
+    // Inside the batches the bar moves on statement by statement, never back.
+    EXPECT_TRUE(std::is_sorted(inBatch.begin(), inBatch.end()));
+    ASSERT_FALSE(inBatch.isEmpty());
+    EXPECT_EQ(inBatch.first(), 0);
+    EXPECT_GE(inBatch.size(), 11);
+    EXPECT_EQ(inBatch.at(10), 2);   // the first batch's eleventh statement ends it
     EXPECT_FALSE(o.complete);
     EXPECT_EQ(rv::purgeClosingText(o), QStringLiteral("已删除 2 名，其余未删除"));
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{0, 5}, {2, 5}}));
