@@ -6,11 +6,9 @@
 // SQLite works on a copy of the cached large database; PostgreSQL (when
 // RAVADAZA_TEST_PG names a server) on a database the generator fills once per
 // run with 30,000 students.
-#include "bench/support/generator.h"
+#include "bench/support/benchsession.h"
 #include "data/database.h"
 #include "data/dates.h"
-#include "data/newdb.h"
-#include "data/operator.h"
 #include "exams/examassignment.h"
 #include "exams/exambookinglistdialog.h"
 #include "exams/examnoticedialog.h"
@@ -18,26 +16,19 @@
 #include "exams/radiogroup.h"
 #include "exams/reexamquerydialog.h"
 #include "platform/home.h"
-#include "platform/osservices.h"
-#include "platform/prompter.h"
-#include "platform/quietprompter.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQueryModel>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -46,62 +37,27 @@ const QString kExamDay = QStringLiteral("2031-06-18");   // no generated sitting
 constexpr int kWaiting = 5000;
 constexpr int kAssigned = 1000;
 
-std::optional<rv::ConnectionSettings> pgServer() { return rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG")); }
-
-bool adminExec(const rv::ConnectionSettings& server, const QString& sql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase a;
-        QString error;
-        if (rv::openDatabase(a, server, QStringLiteral("bench_exam_admin"), &error)) {
-            QSqlQuery q(a);
-            ok = q.exec(sql);
-        }
-        a.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_exam_admin"));
-    return ok;
-}
-
-// The data module open on a large database of `engine`, in a temporary home,
-// with 5,000 subject-2 students on the waiting list. One per engine and run.
+// The data module open on a large database of `engine` (a private one), in
+// a temporary home, with 5,000 subject-2 students on the waiting list.
 class Fixture {
 public:
-    // The windows work on the one data module of the process, so one engine's
-    // fixture lives at a time (the benchmarks are registered SQLite first).
-    static Fixture* of(rv::Engine engine, QString* error)
+    // One engine's fixture at a time (rvbench::fixtureOf; the benchmarks are
+    // registered SQLite first).
+    static Fixture* of(benchmark::State& state, rv::Engine engine) { return rvbench::fixtureOf<Fixture>(state, engine); }
+
+    bool open(rv::Engine engine, QString* error)
     {
-        static std::unique_ptr<Fixture> f;
-        static rv::Engine current = rv::Engine::Sqlite;
-        // Gone with the application, before the connections' drivers are.
-        static const bool dropAtExit = [] {
-            qAddPostRoutine([] { f.reset(); });
-            return true;
-        }();
-        (void)dropAtExit;
-        if (f && current != engine)
-            f.reset();
-        if (!f) {
-            auto made = std::make_unique<Fixture>();
-            if (!made->open(engine, error))
-                return nullptr;
-            f = std::move(made);
-            current = engine;
+        if (!session.openPrivate(engine, rvbench::DataSize::full(), rvbench::DataSize::ofStudents(30000), error))
+            return false;
+        if (!resetWaitingList()) {
+            *error = QStringLiteral("cannot fill the waiting list");
+            return false;
         }
-        return f.get();
+        return true;
     }
 
-    ~Fixture()
-    {
-        dm.reset();
-        if (!pgName.isEmpty())
-            adminExec(*pgServer(), QStringLiteral("drop database if exists ") + pgName + QStringLiteral(" with (force)"));
-        rv::installPrompter(nullptr);
-    }
-
-    QSqlDatabase& conn() { return dm->connection(); }
-    rv::Database& database() { return *dm; }
+    QSqlDatabase& conn() { return session.db().connection(); }
+    rv::Database& database() { return session.db(); }
 
     // Puts the first 5,000 subject-2 students of the main school on the
     // waiting list again and removes what an assignment wrote for the day.
@@ -120,64 +76,7 @@ public:
     }
 
 private:
-    bool open(rv::Engine engine, QString* error)
-    {
-        rv::setHomeDir(dir.path());
-        rv::setSettingsFile(dir.path() + QStringLiteral("/ravadaza.conf"));
-        rv::installPrompter(&prompter);
-        if (engine == rv::Engine::Sqlite) {
-            const QString cached = rvbench::cachedBenchDatabase(rvbench::DataSize::full(), error);
-            if (cached.isEmpty() || !QFile::copy(cached, rv::defaultDatabaseFile()))
-                return false;
-            rv::saveConnection(rv::embeddedConnection());
-        } else {
-            const auto server = pgServer();
-            if (!server) {
-                *error = QStringLiteral("no PostgreSQL server (set RAVADAZA_TEST_PG)");
-                return false;
-            }
-            pgName = QStringLiteral("rvbench_exams_%1").arg(QCoreApplication::applicationPid());
-            if (!adminExec(*server, QStringLiteral("drop database if exists ") + pgName)
-                || !adminExec(*server, QStringLiteral("create database ") + pgName
-                                           + QStringLiteral(" encoding 'UTF8' template template0"))) {
-                *error = QStringLiteral("cannot create the database");
-                return false;
-            }
-            rv::ConnectionSettings c = *server;
-            c.database = pgName;
-            bool ok = false;
-            {
-                QSqlDatabase db;
-                rv::NewDatabase info;
-                info.schoolName = QStringLiteral("基准测试驾校");
-                info.adminLogin = QStringLiteral("admin");
-                info.adminPassword = QStringLiteral("bench-only-password");
-                ok = rv::openDatabase(db, c, QStringLiteral("bench_exam_fill"), error)
-                     && rv::createSchema(db, rv::Engine::Postgres, info, error)
-                     && rvbench::fillDatabase(db, rvbench::DataSize::ofStudents(30000), error);
-                if (ok)
-                    QSqlQuery(db).exec(QStringLiteral("analyze"));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_exam_fill"));
-            if (!ok)
-                return false;
-            rv::saveConnection(c);
-        }
-        dm = std::make_unique<rv::Database>();
-        dm->open();
-        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
-        if (!dm->isOpen() || !resetWaitingList()) {
-            *error = QStringLiteral("cannot open the database or fill the waiting list");
-            return false;
-        }
-        return true;
-    }
-
-    QTemporaryDir dir;
-    rv::QuietPrompter prompter;
-    std::unique_ptr<rv::Database> dm;
-    QString pgName;
+    rvbench::BenchSession session;
 };
 
 // Two sites that take the 1,000 students.
@@ -197,12 +96,9 @@ QList<rv::WaitingStudent> firstWaiting(int n)
 // The assignment of 1,000 students: from the first statement to the commit.
 void assignOnce(benchmark::State& state, rv::Engine engine, int rowsPerStatement)
 {
-    QString error;
-    Fixture* f = Fixture::of(engine, &error);
-    if (!f) {
-        state.SkipWithError(error.toStdString().c_str());
+    Fixture* f = Fixture::of(state, engine);
+    if (!f)
         return;
-    }
     const rv::PlacementPlan plan = rv::planPlacements(firstWaiting(kAssigned), benchSites());
     for (auto _ : state) {
         const rv::AssignmentOutcome o = rv::writePlacements(plan.placements, kExamDay, kSubject, rowsPerStatement);
@@ -222,12 +118,9 @@ void assignOnce(benchmark::State& state, rv::Engine engine, int rowsPerStatement
 // transaction.
 void baselineOnce(benchmark::State& state, rv::Engine engine)
 {
-    QString error;
-    Fixture* f = Fixture::of(engine, &error);
-    if (!f) {
-        state.SkipWithError(error.toStdString().c_str());
+    Fixture* f = Fixture::of(state, engine);
+    if (!f)
         return;
-    }
     const rv::PlacementPlan plan = rv::planPlacements(firstWaiting(kAssigned), benchSites());
     for (auto _ : state) {
         QSqlDatabase& db = f->conn();
@@ -273,22 +166,13 @@ void BM_Assign1000_PostgreSQL(benchmark::State& s) { assignOnce(s, rv::Engine::P
 void BM_Assign1000Baseline_SQLite(benchmark::State& s) { baselineOnce(s, rv::Engine::Sqlite); }
 void BM_Assign1000Baseline_PostgreSQL(benchmark::State& s) { baselineOnce(s, rv::Engine::Postgres); }
 
-Fixture* fixtureOrSkip(benchmark::State& state, rv::Engine engine)
-{
-    QString error;
-    Fixture* f = Fixture::of(engine, &error);
-    if (!f)
-        state.SkipWithError(error.toStdString().c_str());
-    return f;
-}
-
 // Opening a window: made, shown (its form prepared) and, where given,
 // `opened` run; `listed` counts what it lists.
 template <class W>
 void openOnce(benchmark::State& state, rv::Engine engine, const std::function<W*()>& make,
               const std::function<void(W&)>& opened, const std::function<int(W&)>& listed)
 {
-    if (!fixtureOrSkip(state, engine))
+    if (!Fixture::of(state, engine))
         return;
     int rows = 0;
     for (auto _ : state) {
@@ -319,7 +203,7 @@ void BM_OpenBookingList_PostgreSQL(benchmark::State& s) { openBookingList(s, rv:
 // files (20 lines each, the last one blank) and 34 name-list files.
 void writeRosters(benchmark::State& state, rv::Engine engine)
 {
-    Fixture* f = fixtureOrSkip(state, engine);
+    Fixture* f = Fixture::of(state, engine);
     if (!f)
         return;
     if (!f->resetWaitingList()) {
@@ -354,7 +238,7 @@ void BM_WriteRosters1000_PostgreSQL(benchmark::State& s) { writeRosters(s, rv::E
 template <class W>
 void viewOnce(benchmark::State& state, rv::Engine engine, QPushButton* W::*view, const std::function<void(W&)>& arrange)
 {
-    if (!fixtureOrSkip(state, engine))
+    if (!Fixture::of(state, engine))
         return;
     W w;
     w.show();

@@ -6,122 +6,45 @@
 //
 // SQLite runs on a copy of the generator's database of 100,000 students;
 // PostgreSQL on a database of 20,000 students filled by the same generator.
-#include "bench/support/generator.h"
+#include "bench/support/benchsession.h"
 #include "data/database.h"
 #include "data/dates.h"
-#include "data/newdb.h"
-#include "data/operator.h"
 #include "exams/numberbatch.h"
 #include "exams/preexamscoresdialog.h"
 #include "exams/sittings.h"
 #include "exams/studyhoursdialog.h"
-#include "platform/home.h"
-#include "platform/osservices.h"
-#include "platform/quietprompter.h"
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 #include "widgets/windowregistry.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QSqlError>
+#include <QDialog>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
 
 constexpr int kBatchRows = 1000;
 
-// The program's database module on a large database of one engine, made on
-// first use and kept for every benchmark of that engine.
+// The program's database module on a large database of one engine (a
+// private one), made on first use and kept for every benchmark of that engine.
 struct LargeDatabase {
-    QTemporaryDir dir;
-    std::unique_ptr<rv::Database> dm;
-    QString pgName;
-    std::optional<rv::ConnectionSettings> server;
-    QString error;
+    rvbench::BenchSession session;
 
-    bool open(rv::Engine engine)
+    bool open(rv::Engine engine, QString* error)
     {
-        rv::setHomeDir(dir.path());
-        rv::setSettingsFile(dir.path() + QStringLiteral("/ravadaza.conf"));
-        if (engine == rv::Engine::Sqlite) {
-            const QString cached = rvbench::cachedBenchDatabase(rvbench::DataSize::ofStudents(100000), &error);
-            if (cached.isEmpty() || !QFile::copy(cached, rv::defaultDatabaseFile()))
-                return false;
-            rv::saveConnection(rv::embeddedConnection());
-        } else {
-            server = rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
-            if (!server) {
-                error = QStringLiteral("no PostgreSQL server (set RAVADAZA_TEST_PG)");
-                return false;
-            }
-            pgName = QStringLiteral("rvbench_exams_%1").arg(QCoreApplication::applicationPid());
-            if (!adminExec(QStringLiteral("drop database if exists ") + pgName)
-                || !adminExec(QStringLiteral("create database ") + pgName + QStringLiteral(" encoding 'UTF8' template template0")))
-                return false;
-            rv::ConnectionSettings c = *server;
-            c.database = pgName;
-            rv::NewDatabase info;
-            info.schoolName = QStringLiteral("基准测试驾校");
-            info.adminLogin = QStringLiteral("admin");
-            info.adminPassword = QStringLiteral("bench-only-password");
-            bool ok = false;
-            {
-                QSqlDatabase db;
-                ok = rv::openDatabase(db, c, QStringLiteral("bench_fill"), &error)
-                     && rv::createSchema(db, rv::Engine::Postgres, info, &error)
-                     && rvbench::fillDatabase(db, rvbench::DataSize::ofStudents(20000), &error);
-                if (ok)
-                    QSqlQuery(db).exec(QStringLiteral("analyze"));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-            if (!ok)
-                return false;
-            rv::saveConnection(c);
-        }
-        dm = std::make_unique<rv::Database>();
-        dm->open();
-        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
-        return dm->isOpen();
-    }
-
-    ~LargeDatabase()
-    {
-        dm.reset();
-        if (!pgName.isEmpty())
-            adminExec(QStringLiteral("drop database if exists ") + pgName + QStringLiteral(" with (force)"));
-    }
-
-    bool adminExec(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase a;
-            if (rv::openDatabase(a, *server, QStringLiteral("bench_admin"), &error)) {
-                QSqlQuery q(a);
-                ok = q.exec(sql);
-                if (!ok)
-                    error = q.lastError().text();
-            }
-            a.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-        return ok;
+        return session.openPrivate(engine, rvbench::DataSize::ofStudents(100000), rvbench::DataSize::ofStudents(20000),
+                                   error);
     }
 
     // The first column of a select, as texts.
     QStringList column(const QString& sql)
     {
         QStringList out;
-        QSqlQuery q(dm->connection());
+        QSqlQuery q(session.db().connection());
         q.setForwardOnly(true);
         q.exec(sql);
         while (q.next())
@@ -137,44 +60,18 @@ struct LargeDatabase {
         s.setText(1, 1, QStringLiteral("编号"));
         for (int i = 0; i < numbers.size(); ++i)
             s.setText(i + 2, 1, numbers[i]);
-        const QString path = dir.filePath(name);
+        const QString path = session.homeFile(name);
+        QString error;
         book.save(path, &error);
         return path;
     }
 };
 
-rv::QuietPrompter quiet;
-std::map<rv::Engine, std::unique_ptr<LargeDatabase>> databases;
-rv::Engine current = rv::Engine::Sqlite;
-
 // The large database of `engine`, made the program's database; null (and the
 // benchmark skipped) when it cannot be had.
 LargeDatabase* largeDatabase(benchmark::State& state, rv::Engine engine)
 {
-    if (!databases.count(engine)) {
-        // One data module at a time: the other engine's closes first.
-        for (auto& [e, d] : databases)
-            if (d)
-                d->dm.reset();
-        auto d = std::make_unique<LargeDatabase>();
-        if (!d->open(engine)) {
-            state.SkipWithError(d->error.toStdString().c_str());
-            databases[engine] = nullptr;
-            return nullptr;
-        }
-        databases[engine] = std::move(d);
-        current = engine;
-    }
-    LargeDatabase* d = databases[engine].get();
-    if (!d) {
-        state.SkipWithError("the database could not be made");
-        return nullptr;
-    }
-    if (current != engine || !d->dm) {
-        state.SkipWithError("run the benchmarks of one engine after the other");
-        return nullptr;
-    }
-    return d;
+    return rvbench::fixtureOf<LargeDatabase>(state, engine);
 }
 
 // Opening a window that finds students: made by the registry as the menu
@@ -288,19 +185,3 @@ BENCHMARK(BM_PreExamBatch1000_PostgreSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StudyHourBatch1000_PostgreSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    rv::installPrompter(&quiet);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    databases.clear();
-    rv::installPrompter(nullptr);
-    return 0;
-}

@@ -1,24 +1,15 @@
 // The bulk import of students: 1,000 rows of an .xls workbook read and
 // stored, with the duplicate check and a savepoint per row, on SQLite and (when
 // RAVADAZA_TEST_PG names a server) on PostgreSQL.
-#include "data/operator.h"
+#include "bench/support/benchsession.h"
 #include "data/database.h"
-#include "data/newdb.h"
-#include "platform/home.h"
-#include "platform/osservices.h"
-#include "platform/prompter.h"
-#include "platform/quietprompter.h"
 #include "platform/spreadsheet.h"
 #include "platform/spreadsheetreader.h"
 #include "students/importstudents.h"
 
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -59,104 +50,38 @@ QString writeWorkbook(const QString& path)
 }
 
 // A fresh database of `engine` in a temporary home folder, with the data
-// module open on it.
+// module open on it, and the workbook to import.
 struct Fixture {
-    QTemporaryDir dir;
-    rv::QuietPrompter prompter;
-    std::unique_ptr<rv::Database> dm;
+    rvbench::BenchSession session;
     QString workbook;
-    QString pgName;
-    std::optional<rv::ConnectionSettings> server;
 
-    bool open(rv::Engine engine)
+    bool open(rv::Engine engine, QString* error)
     {
-        rv::setHomeDir(dir.path());
-        rv::setSettingsFile(dir.path() + QStringLiteral("/ravadaza.conf"));
-        rv::installPrompter(&prompter);
-        rv::NewDatabase info;
-        info.schoolName = QStringLiteral("禾木桥驾校");
-        info.adminLogin = QStringLiteral("admin");
-        info.adminPassword = QStringLiteral("bench pw 1");
-        QString error;
-        if (engine == rv::Engine::Sqlite) {
-            rv::saveConnection(rv::embeddedConnection());
-            if (!rv::createDatabaseFile(rv::defaultDatabaseFile(), info, &error))
-                return false;
-        } else {
-            server = pgServer();
-            if (!server)
-                return false;
-            pgName = QStringLiteral("rvbench_import_%1").arg(QCoreApplication::applicationPid());
-            if (!adminExec(QStringLiteral("drop database if exists ") + pgName)
-                || !adminExec(QStringLiteral("create database ") + pgName + QStringLiteral(" encoding 'UTF8' template template0")))
-                return false;
-            rv::ConnectionSettings c = *server;
-            c.database = pgName;
-            {
-                QSqlDatabase db;
-                if (!rv::openDatabase(db, c, QStringLiteral("bench_schema"), &error)
-                    || !rv::createSchema(db, rv::Engine::Postgres, info, &error))
-                    return false;
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("bench_schema"));
-            rv::saveConnection(c);
-        }
-        dm = std::make_unique<rv::Database>();
-        dm->open();
-        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
-        workbook = writeWorkbook(dir.path() + QStringLiteral("/导入.xls"));
-        return dm->isOpen();
-    }
-
-    ~Fixture()
-    {
-        dm.reset();
-        if (!pgName.isEmpty())
-            adminExec(QStringLiteral("drop database if exists ") + pgName + QStringLiteral(" with (force)"));
-        rv::installPrompter(nullptr);
-    }
-
-    static std::optional<rv::ConnectionSettings> pgServer()
-    {
-        return rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
-    }
-
-    bool adminExec(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase a;
-            QString error;
-            if (rv::openDatabase(a, *server, QStringLiteral("bench_admin"), &error)) {
-                QSqlQuery q(a);
-                ok = q.exec(sql);
-            }
-            a.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-        return ok;
+        if (!session.openNew(engine, error))
+            return false;
+        workbook = writeWorkbook(session.homeFile(QStringLiteral("导入.xls")));
+        return true;
     }
 };
 
 void importOnce(benchmark::State& state, rv::Engine engine)
 {
     Fixture f;
-    if (!f.open(engine)) {
-        state.SkipWithError(engine == rv::Engine::Postgres ? "no PostgreSQL server (set RAVADAZA_TEST_PG)"
-                                                           : "cannot create the database");
+    QString error;
+    if (!f.open(engine, &error)) {
+        state.SkipWithError(error.toStdString().c_str());
         return;
     }
     for (auto _ : state) {
         // Read the workbook and store its 1,000 students.
         const std::optional<rv::Sheet> sheet = rv::SheetReader::readFirstSheet(f.workbook);
-        const rv::StudentImportResult r = rv::importStudents(*f.dm, *sheet);
+        const rv::StudentImportResult r = rv::importStudents(f.session.db(), *sheet);
         if (r.imported != kRows) {
             state.SkipWithError("not every row was imported");
             break;
         }
         state.PauseTiming();
-        QSqlQuery(f.dm->connection()).exec(QStringLiteral("delete from 学员信息表"));
+        QSqlQuery(f.session.db().connection()).exec(QStringLiteral("delete from 学员信息表"));
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);

@@ -4,133 +4,54 @@
 // (goals 1 s and 3 s), and the purge of 10,000 students with their lessons
 // (goal under 10 s on SQLite, progress at least once a second). SQLite, and
 // PostgreSQL when RAVADAZA_TEST_PG names a server.
-#include "bench/support/generator.h"
+#include "bench/support/benchsession.h"
 #include "data/clock.h"
 #include "data/database.h"
-#include "data/newdb.h"
-#include "data/operator.h"
-#include "platform/home.h"
-#include "platform/quietprompter.h"
 #include "platform/spreadsheetexport.h"
 #include "students/deregisterstudentdialog.h"
 #include "students/oldstudents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <memory>
-#include <optional>
 
 namespace {
 
 const rvbench::DataSize kSize = rvbench::DataSize::ofStudents(100000);
 constexpr int kPurged = 10000;
 
-std::optional<rv::ConnectionSettings> pgServer() { return rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG")); }
-
-// Runs one statement on a connection of its own to `database` of the server.
-bool serverExec(const QString& database, const QString& sql, QString* error)
-{
-    bool ok = false;
-    {
-        rv::ConnectionSettings c = *pgServer();
-        if (!database.isEmpty())
-            c.database = database;
-        QSqlDatabase a;
-        if (rv::openDatabase(a, c, QStringLiteral("bench_leaving_admin"), error)) {
-            QSqlQuery q(a);
-            ok = q.exec(sql);
-            if (!ok && error)
-                *error = q.lastError().text();
-        }
-        a.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_leaving_admin"));
-    return ok;
-}
-
-// The large database on the server, made once per run from the generator.
+// The large database on the server, made once per run from the generator:
+// each benchmark works on a copy of it.
 QString pgTemplate(QString* error)
 {
     static QString name;
-    if (!name.isEmpty())
-        return name;
-    const QString wanted = QStringLiteral("rvbench_leaving_template");
-    serverExec({}, QStringLiteral("drop database if exists ") + wanted, error);
-    if (!serverExec({}, QStringLiteral("create database ") + wanted + QStringLiteral(" encoding 'UTF8' template template0"), error))
-        return {};
-    rv::ConnectionSettings c = *pgServer();
-    c.database = wanted;
-    bool ok = false;
-    {
-        QSqlDatabase db;
-        rv::NewDatabase info;
-        info.schoolName = QStringLiteral("基准测试驾校");
-        info.adminLogin = QStringLiteral("admin");
-        info.adminPassword = QStringLiteral("bench-only-password");
-        ok = rv::openDatabase(db, c, QStringLiteral("bench_leaving_fill"), error)
-             && rv::createSchema(db, rv::Engine::Postgres, info, error) && rvbench::fillDatabase(db, kSize, error);
-        if (ok)
-            QSqlQuery(db).exec(QStringLiteral("analyze"));
-        db.close();
+    if (name.isEmpty()) {
+        const QString wanted = QStringLiteral("rvbench_leaving_template");
+        const auto server = rvbench::benchServer();
+        if (!server)
+            *error = QStringLiteral("no PostgreSQL server (set RAVADAZA_TEST_PG)");
+        else if (rvbench::createServerDatabase(*server, wanted, kSize, error))
+            name = wanted;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_leaving_fill"));
-    if (ok)
-        name = wanted;
     return name;
 }
 
 // A private copy of the large database with the program's data module open on it.
 struct LargeDatabase {
-    QTemporaryDir dir;
-    rv::QuietPrompter prompter;
-    std::unique_ptr<rv::Database> dm;
-    QString pgName;
+    rvbench::BenchSession session;
 
     bool open(rv::Engine engine, QString* error)
     {
-        rv::setHomeDir(dir.path());
-        rv::installPrompter(&prompter);
-        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
-        rv::ConnectionSettings c;
-        if (engine == rv::Engine::Sqlite) {
-            const QString large = rvbench::cachedBenchDatabase(kSize, error);
-            c = rv::embeddedConnection();
-            c.file = dir.filePath(QStringLiteral("hmSVdatabase.mdb"));
-            if (large.isEmpty() || !QFile::copy(large, c.file))
-                return false;
-        } else {
-            if (!pgServer()) {
-                *error = QStringLiteral("no PostgreSQL server (set RAVADAZA_TEST_PG)");
-                return false;
-            }
-            const QString from = pgTemplate(error);
-            pgName = QStringLiteral("rvbench_leaving_%1").arg(QCoreApplication::applicationPid());
-            serverExec({}, QStringLiteral("drop database if exists ") + pgName, error);
-            if (from.isEmpty() || !serverExec({}, QStringLiteral("create database ") + pgName + QStringLiteral(" template ") + from, error))
-                return false;
-            c = *pgServer();
-            c.database = pgName;
-        }
-        dm = std::make_unique<rv::Database>();
-        return dm->connectTo(c, error);
-    }
-    ~LargeDatabase()
-    {
-        dm.reset();
-        if (!pgName.isEmpty())
-            serverExec({}, QStringLiteral("drop database if exists ") + pgName + QStringLiteral(" with (force)"), nullptr);
-        rv::installPrompter(nullptr);
+        if (engine == rv::Engine::Sqlite)
+            return session.openCopy(kSize, error);
+        const QString from = pgTemplate(error);
+        return !from.isEmpty() && session.openServerCopy(from, error);
     }
     QList<qint64> ids(const QString& sql)
     {
         QList<qint64> out;
-        QSqlQuery q(dm->connection());
+        QSqlQuery q(session.db().connection());
         q.setForwardOnly(true);
         q.exec(sql);
         while (q.next())
@@ -139,7 +60,7 @@ struct LargeDatabase {
     }
     qint64 count(const QString& sql)
     {
-        QSqlQuery q(dm->connection());
+        QSqlQuery q(session.db().connection());
         return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
     }
 };
@@ -201,7 +122,7 @@ void BM_PurgeListExport(benchmark::State& state)
     if (!openOrSkip(db, rv::Engine::Sqlite, state))
         return;
     const QList<QStringList> rows = rv::oldStudentRows(rv::listOldStudents(rv::purgeCutoff(rv::today())));
-    const QString path = db.dir.filePath(QStringLiteral("历史学员.xls"));
+    const QString path = db.session.homeFile(QStringLiteral("历史学员.xls"));
     for (auto _ : state) {
         QString error;
         if (!rv::writeList(path, rv::oldStudentHeadings(), rows, &error)) {

@@ -4,14 +4,10 @@
 // beside a baseline that inserts the same rows through one prepared statement
 // per table in one transaction, on SQLite and (when RAVADAZA_TEST_PG names a
 // server) PostgreSQL, and writing the day lists of 25 coaches.
-#include "bench/support/generator.h"
+#include "bench/support/benchsession.h"
 #include "data/database.h"
 #include "data/dates.h"
-#include "data/newdb.h"
-#include "data/operator.h"
 #include "platform/home.h"
-#include "platform/osservices.h"
-#include "platform/quietprompter.h"
 #include "scheduling/choicegroup.h"
 #include "scheduling/daylistsdialog.h"
 #include "scheduling/schedulingdialog.h"
@@ -21,17 +17,13 @@
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -45,74 +37,25 @@ const QString kFirstDay = QStringLiteral("2099-01-01");
 const QString kLastDay = QStringLiteral("2099-01-31");
 const QString kListDay = QStringLiteral("2099-01-05");
 
-// The large database of one engine, the data module open on it, and the
-// rows the run needs: 25 duty coaches of stage 3 and 500 booked students.
+// The large database of one engine (a private one), the data module open on
+// it, and the rows the run needs: 25 duty coaches of stage 3 and 500 booked
+// students.
 struct Setup {
-    rv::Engine engine = rv::Engine::Sqlite;
-    QTemporaryDir dir;
-    rv::QuietPrompter prompter;
-    std::unique_ptr<rv::Database> dm;
-    std::optional<rv::ConnectionSettings> server;
-    QString pgName;
+    rvbench::BenchSession session;
     std::vector<rv::DutyCoach> coaches;
     std::vector<qint64> students;
     rv::LessonPlan plan;
 
     bool open(rv::Engine e, QString* error)
     {
-        engine = e;
-        rv::setHomeDir(dir.path());
-        rv::setSettingsFile(dir.path() + QStringLiteral("/ravadaza.conf"));
-        rv::installPrompter(&prompter);
-        if (e == rv::Engine::Sqlite) {
-            const QString cached = rvbench::cachedBenchDatabase(rvbench::DataSize::full(), error);
-            if (cached.isEmpty() || !QFile::copy(cached, rv::defaultDatabaseFile()))
-                return false;
-            rv::saveConnection(rv::embeddedConnection());
-        } else if (!createServerDatabase(error)) {
-            return false;
-        }
-        dm = std::make_unique<rv::Database>();
-        dm->open();
-        rv::currentOperator() = rv::Operator{QStringLiteral("测试员"), 1, QStringLiteral("admin")};
-        return dm->isOpen() && prepareRows(error);
+        return session.openPrivate(e, rvbench::DataSize::full(), rvbench::DataSize::full(), error) && prepareRows(error);
     }
 
-    bool createServerDatabase(QString* error)
-    {
-        server = rv::serverFromText(qEnvironmentVariable("RAVADAZA_TEST_PG"));
-        if (!server) {
-            *error = QStringLiteral("no PostgreSQL server (set RAVADAZA_TEST_PG)");
-            return false;
-        }
-        pgName = QStringLiteral("rvbench_sched_%1").arg(QCoreApplication::applicationPid());
-        if (!adminExec(QStringLiteral("drop database if exists ") + pgName)
-            || !adminExec(QStringLiteral("create database ") + pgName + QStringLiteral(" encoding 'UTF8' template template0")))
-            return false;
-        rv::ConnectionSettings c = *server;
-        c.database = pgName;
-        bool ok = false;
-        {
-            QSqlDatabase db;
-            rv::NewDatabase info;
-            info.schoolName = QStringLiteral("基准测试驾校");
-            info.adminLogin = QStringLiteral("admin");
-            info.adminPassword = QStringLiteral("bench-only-password");
-            ok = rv::openDatabase(db, c, QStringLiteral("bench_fill"), error) && rv::createSchema(db, rv::Engine::Postgres, info, error)
-                 && rvbench::fillDatabase(db, rvbench::DataSize::full(), error);
-            if (ok)
-                QSqlQuery(db).exec(QStringLiteral("analyze"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-        if (ok)
-            rv::saveConnection(c);
-        return ok;
-    }
+    rv::Database& db() { return session.db(); }
 
     bool exec(const QString& sql, const QVariantList& binds = {})
     {
-        QSqlQuery q(dm->connection());
+        QSqlQuery q(db().connection());
         q.prepare(sql);
         for (const QVariant& v : binds)
             q.addBindValue(v);
@@ -134,7 +77,7 @@ struct Setup {
                 return false;
             coaches.push_back({name, car});
         }
-        QSqlQuery q(dm->connection());
+        QSqlQuery q(db().connection());
         q.exec(QStringLiteral("select id from 学员信息表 order by id limit %1").arg(kCoaches * kPerCoach));
         while (q.next())
             students.push_back(q.value(0).toLongLong());
@@ -153,10 +96,10 @@ struct Setup {
     // Takes the run's lessons away and books its students again.
     bool restore()
     {
-        return dm->inTransaction([&] {
+        return db().inTransaction([&] {
             bool ok = exec(QStringLiteral("delete from 排课记录 where 预约日期 between ? and ?"), {kFirstDay, kLastDay})
                       && exec(QStringLiteral("delete from 课程表 where 训练日期 between ? and ?"), {kFirstDay, kLastDay});
-            QSqlQuery del(dm->connection()), ins(dm->connection());
+            QSqlQuery del(db().connection()), ins(db().connection());
             del.prepare(QStringLiteral("delete from 预约学员信息表 where 学员=?"));
             ins.prepare(QStringLiteral("insert into 预约学员信息表(学员,记录日期,进度状态,时段类型,时间阀) values(?,?,?,?,?)"));
             for (qint64 s : students) {
@@ -171,52 +114,10 @@ struct Setup {
             return ok;
         });
     }
-
-    bool adminExec(const QString& sql)
-    {
-        bool ok = false;
-        {
-            QSqlDatabase a;
-            QString error;
-            if (rv::openDatabase(a, *server, QStringLiteral("bench_admin"), &error))
-                ok = QSqlQuery(a).exec(sql);
-            a.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-        return ok;
-    }
-
-    ~Setup()
-    {
-        dm.reset();
-        if (!pgName.isEmpty())
-            adminExec(QStringLiteral("drop database if exists ") + pgName + QStringLiteral(" with (force)"));
-        rv::installPrompter(nullptr);
-    }
 };
 
 // One data module at a time: the set-up of the engine a benchmark needs.
-std::unique_ptr<Setup> g_setup;
-
-Setup* setupFor(rv::Engine engine, benchmark::State& state)
-{
-    if (!g_setup || g_setup->engine != engine) {
-        g_setup.reset();
-        auto s = std::make_unique<Setup>();
-        QString error;
-        if (!s->open(engine, &error)) {
-            state.SkipWithError(error.isEmpty() ? "cannot set the database up" : qPrintable(error));
-            return nullptr;
-        }
-        static const bool cleanUpAtTheEnd = [] {
-            qAddPostRoutine([] { g_setup.reset(); });   // the data module goes before the application
-            return true;
-        }();
-        (void)cleanUpAtTheEnd;
-        g_setup = std::move(s);
-    }
-    return g_setup.get();
-}
+Setup* setupFor(rv::Engine engine, benchmark::State& state) { return rvbench::fixtureOf<Setup>(state, engine); }
 
 // Choosing stage 3 in the scheduling window: the booked students, the duty
 // coaches with their cars, the days of this month that have lessons.
@@ -263,8 +164,8 @@ bool writeAsTheRun(Setup& s)
 // The same rows through one prepared insert per table in one transaction.
 bool writeAsTheBaseline(Setup& s)
 {
-    return s.dm->inTransaction([&] {
-        QSqlQuery records(s.dm->connection()), timetable(s.dm->connection());
+    return s.db().inTransaction([&] {
+        QSqlQuery records(s.db().connection()), timetable(s.db().connection());
         records.prepare(QStringLiteral("insert into 排课记录(教练,预约日期,学员,进度状态,教练车) values(?,?,?,?,?)"));
         timetable.prepare(QStringLiteral("insert into 课程表(教练,训练日期,学员,进度状态,教练车) values(?,?,?,?,?)"));
         for (const rv::PlannedLesson& l : s.plan.lessons) {

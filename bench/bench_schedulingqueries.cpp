@@ -4,13 +4,9 @@
 // lessons of the practice notice (about 500; goal under 100 ms), and an
 // intake of 1,000 students dealt over the coaches and written (goal under
 // 0.5 s).
-#include "bench/support/generator.h"
+#include "bench/support/benchsession.h"
 #include "data/clock.h"
 #include "data/database.h"
-#include "data/newdb.h"
-#include "platform/home.h"
-#include "platform/osservices.h"
-#include "platform/quietprompter.h"
 #include "scheduling/bannedstudentsdialog.h"
 #include "scheduling/carusagedialog.h"
 #include "scheduling/coachgroups.h"
@@ -25,62 +21,38 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-// The data module open on a database file, in a temporary home folder, with
-// a prompter that shows nothing.
+// The data module open on the large database (100,000 students, 1,000,000
+// lessons, 200,000 sittings), which these benchmarks only read, in a
+// temporary home folder, with a prompter that shows nothing.
 struct Session {
-    QTemporaryDir home;
-    rv::QuietPrompter prompter;
-    std::unique_ptr<rv::Database> dm;
+    rvbench::BenchSession session;
 
-    explicit Session(const QString& file)
+    // False, with the benchmark skipped, when the database does not open.
+    bool open(benchmark::State& state)
     {
-        rv::setHomeDir(home.path());
-        rv::setSettingsFile(home.path() + QStringLiteral("/ravadaza.conf"));
-        rv::installPrompter(&prompter);
-        dm = std::make_unique<rv::Database>();
-        rv::ConnectionSettings c;
-        c.engine = rv::Engine::Sqlite;
-        c.file = file;
         QString error;
-        if (!dm->connectTo(c, &error))
-            qFatal("cannot open %s: %s", qPrintable(file), qPrintable(error));
-    }
-    ~Session()
-    {
-        dm.reset();
-        rv::installPrompter(nullptr);
+        if (session.open(rvbench::DataSize::ofStudents(100000), &error))
+            return true;
+        state.SkipWithError(error.toStdString().c_str());
+        return false;
     }
     QString first(const QString& sql)
     {
-        QSqlQuery q(dm->connection());
+        QSqlQuery q(session.db().connection());
         return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
     }
 };
 
-// The large database: 100,000 students, 1,000,000 lessons, 200,000 sittings.
-QString bigDatabase(benchmark::State& state)
-{
-    QString error;
-    const QString file = rvbench::cachedBenchDatabase(rvbench::DataSize::ofStudents(100000), &error);
-    if (file.isEmpty())
-        state.SkipWithError(error.toStdString().c_str());
-    return file;
-}
-
 void BM_CarUsageOneYear(benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Session s;
+    if (!s.open(state))
         return;
-    Session s(file);
     const QString car = s.first(QStringLiteral("select 车辆编号 from 车辆信息表 order by id"));
     QStringList lines;
     for (auto _ : state) {
@@ -94,10 +66,9 @@ BENCHMARK(BM_CarUsageOneYear)->Unit(benchmark::kMillisecond);
 // "计算" of the pass-rate window: the range check and the six counts.
 void BM_CoachPassRateOneYear(benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Session s;
+    if (!s.open(state))
         return;
-    Session s(file);
     rv::CoachPassRateDialog w;
     w.show();
     w.dtpqzrq->setDate(rv::today().addYears(-1));
@@ -113,10 +84,9 @@ BENCHMARK(BM_CoachPassRateOneYear)->Unit(benchmark::kMillisecond);
 // months), arg 1 special cases of the kind 外地人员.
 void BM_DeadlineList(benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Session s;
+    if (!s.open(state))
         return;
-    Session s(file);
     rv::DeadlineStudentsDialog w;
     if (state.range(0) == 1) {
         w.rgbxylxItems->button(1)->setChecked(true);
@@ -130,10 +100,9 @@ BENCHMARK(BM_DeadlineList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BannedList(benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Session s;
+    if (!s.open(state))
         return;
-    Session s(file);
     rv::BannedStudentsDialog w;
     for (auto _ : state)
         w.loadList();
@@ -144,10 +113,9 @@ BENCHMARK(BM_BannedList)->Unit(benchmark::kMillisecond);
 // "查找" of the practice notice on the day with the most untold lessons.
 void BM_PracticeNoticeDay(benchmark::State& state)
 {
-    const QString file = bigDatabase(state);
-    if (file.isEmpty())
+    Session s;
+    if (!s.open(state))
         return;
-    Session s(file);
     const QDate day = QDate::fromString(
         s.first(QStringLiteral("select 预约日期 from 排课记录 where 约车短信标示='0' group by 预约日期 "
                                "order by count(*) desc, 预约日期 limit 1")),
@@ -164,18 +132,12 @@ BENCHMARK(BM_PracticeNoticeDay)->Unit(benchmark::kMillisecond);
 // one transaction, twelve group files.
 void BM_AssignThousandStudents(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/assign.mdb");
-    rv::NewDatabase info;
-    info.schoolName = QStringLiteral("禾木桥驾校");
-    info.adminLogin = QStringLiteral("admin");
-    info.adminPassword = QStringLiteral("bench pw 1");
+    rvbench::BenchSession s;
     QString error;
-    if (!rv::createDatabaseFile(file, info, &error)) {
+    if (!s.openNew(rv::Engine::Sqlite, &error)) {
         state.SkipWithError(error.toStdString().c_str());
         return;
     }
-    Session s(file);
     rvbench::NameGenerator names(11);
     QList<rv::IntakeEntry> students;
     for (int i = 0; i < 1000; ++i)

@@ -390,14 +390,19 @@ bool fillDatabase(QSqlDatabase& db, const DataSize& size, QString* error)
     return filled && addSchedulingBenchData(db, size, error);
 }
 
-bool createBenchDatabase(const QString& file, const DataSize& size, QString* error)
+rv::NewDatabase benchSchool()
 {
-    QFile::remove(file);
     rv::NewDatabase info;
     info.schoolName = QStringLiteral("基准测试驾校");
     info.adminLogin = QStringLiteral("admin");
     info.adminPassword = QStringLiteral("bench-only-password");
-    if (!rv::createDatabaseFile(file, info, error))
+    return info;
+}
+
+bool createBenchDatabase(const QString& file, const DataSize& size, QString* error)
+{
+    QFile::remove(file);
+    if (!rv::createDatabaseFile(file, benchSchool(), error))
         return false;
     const QString conn = QStringLiteral("bench_fill_") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;

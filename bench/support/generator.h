@@ -12,6 +12,7 @@
 //   // or, on an open database of either engine that has the schema:
 //   rvbench::fillDatabase(db, size, &error);
 #include "data/connection.h"
+#include "data/newdb.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -96,6 +97,28 @@ bool addSchedulingBenchData(QSqlDatabase& db, const DataSize& size, QString* err
 // Creates the file once per size in the system's temporary folder and returns
 // its path ("" on failure); later calls with the same size and seed reuse it.
 QString cachedBenchDatabase(const DataSize& size, QString* error);
+
+// The school and first administrator every bench database is made with.
+rv::NewDatabase benchSchool();
+
+// The PostgreSQL server RAVADAZA_TEST_PG names; nullopt when it names none.
+std::optional<rv::ConnectionSettings> benchServer();
+// Runs one statement on a connection of its own to `c`; false with the
+// driver's text in `error`.
+bool runOnServer(const rv::ConnectionSettings& c, const QString& sql, QString* error);
+// Drops the database `name` of `server` if there is one, whoever is connected.
+bool dropServerDatabase(const rv::ConnectionSettings& server, const QString& name, QString* error);
+
+// A new database `name` on `server` (one of that name is dropped first),
+// UTF-8 from template0, with the schema and, when `fill` gives a size, filled
+// with it and analyzed: returns the settings to connect to it, nullopt with
+// the reason in `error`.
+std::optional<rv::ConnectionSettings> createServerDatabase(const rv::ConnectionSettings& server, const QString& name,
+                                                           const std::optional<DataSize>& fill, QString* error);
+// A new database `name` on `server` copied from the database `from` (nobody
+// may be connected to it).
+std::optional<rv::ConnectionSettings> copyServerDatabase(const rv::ConnectionSettings& server, const QString& from,
+                                                         const QString& name, QString* error);
 
 // A PostgreSQL database on `server` (its "database" is ignored) filled like
 // the cached file, made once per size and generator: returns the settings to
