@@ -64,14 +64,20 @@ public:
     bool resetWaitingList()
     {
         QSqlQuery q(conn());
-        const bool ok = q.exec(QStringLiteral("delete from 约考学员信息表"))
-               && q.exec(QStringLiteral("delete from 约考记录表 where 考试日期='") + kExamDay + QLatin1Char('\''))
-               && q.exec(QStringLiteral("delete from 约考成绩表 where 考试日期='") + kExamDay + QLatin1Char('\''))
-               && q.exec(QStringLiteral("delete from 约考未参加学员表 where 考试日期='") + kExamDay + QLatin1Char('\''))
-               && q.exec(QStringLiteral("insert into 约考学员信息表(学员,记录日期) select id,'2031-06-01' from 学员信息表 "
-                                        "where 进度状态='2' order by id limit %1").arg(kWaiting))
-               && q.exec(QStringLiteral("update 约考记录表 set 短信标示='0' where 考试日期>='") + rv::todayText()
-                         + QLatin1Char('\''));
+        const auto run = [&q](const QString& sql, const QVariantList& args = {}) {
+            q.prepare(sql);
+            for (const QVariant& a : args)
+                q.addBindValue(a);
+            return q.exec();
+        };
+        const bool ok = run(QStringLiteral("delete from 约考学员信息表"))
+               && run(QStringLiteral("delete from 约考记录表 where 考试日期=?"), {kExamDay})
+               && run(QStringLiteral("delete from 约考成绩表 where 考试日期=?"), {kExamDay})
+               && run(QStringLiteral("delete from 约考未参加学员表 where 考试日期=?"), {kExamDay})
+               && run(QStringLiteral("insert into 约考学员信息表(学员,记录日期) select id,'2031-06-01' from 学员信息表 "
+                                     "where 进度状态='2' order by id limit ?"),
+                      {kWaiting})
+               && run(QStringLiteral("update 约考记录表 set 短信标示='0' where 考试日期>=?"), {rv::todayText()});
         return ok && q.exec(QStringLiteral("select count(*) from 约考学员信息表")) && q.next() && q.value(0).toInt() == kWaiting;
     }
 

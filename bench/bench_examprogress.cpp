@@ -40,13 +40,16 @@ struct LargeDatabase {
                                    error);
     }
 
-    // The first column of a select, as texts.
-    QStringList column(const QString& sql)
+    // The first column of a select with its values bound, as texts.
+    QStringList column(const QString& sql, const QVariantList& args = {})
     {
         QStringList out;
         QSqlQuery q(session.db().connection());
         q.setForwardOnly(true);
-        q.exec(sql);
+        q.prepare(sql);
+        for (const QVariant& a : args)
+            q.addBindValue(a);
+        q.exec();
         while (q.next())
             out << q.value(0).toString();
         return out;
@@ -110,8 +113,9 @@ void BM_RecordExamResult(benchmark::State& state)
         state.SkipWithError("no sitting of stage 4 waiting for its result");
         return;
     }
-    const QString day = d->column(QStringLiteral("select 考试日期 from 约考成绩表 where 学员=") + ids[0]
-                                  + QStringLiteral(" and 进度状态='4' and 通过标志 is null")).value(0);
+    const QString day = d->column(QStringLiteral("select 考试日期 from 约考成绩表 where 学员=? and 进度状态='4' and 通过标志 is null"),
+                                  {ids[0].toLongLong()})
+                              .value(0);
     rv::ExamResult r;
     r.id = ids[0].toLongLong();
     r.stage = QStringLiteral("4");

@@ -78,7 +78,9 @@ struct Setup {
             coaches.push_back({name, car});
         }
         QSqlQuery q(db().connection());
-        q.exec(QStringLiteral("select id from 学员信息表 order by id limit %1").arg(kCoaches * kPerCoach));
+        q.prepare(QStringLiteral("select id from 学员信息表 order by id limit ?"));
+        q.addBindValue(kCoaches * kPerCoach);
+        q.exec();
         while (q.next())
             students.push_back(q.value(0).toLongLong());
         q = QSqlQuery();
