@@ -3,6 +3,7 @@
 #include "data/codes.h"
 #include "data/database.h"
 #include "data/dates.h"
+#include "data/studentdeletion.h"
 #include "data/writebatch.h"
 #include "platform/prompter.h"
 
@@ -26,10 +27,19 @@ bool archiveSearch(const StudentPicker& picker, PickerSearch* out)
 
 bool enterArchive(qint64 student, const QString& number, const QString& place, const QString& clerk)
 {
-    runSqlFormat(*db().mainQuery,
-                 QStringLiteral("insert into 学员档案信息表(学员,档案编号,存放位置,录入员)values(%d,'%s','%s','%s')"),
-                 {student, number, place, clerk}, false, true);
-    return lastRunError().isEmpty();
+    // Only for a student who is still there (not deregistered or purged at
+    // another workstation meanwhile).
+    const int n = runSqlFormat(*db().mainQuery,
+                               QStringLiteral("insert into 学员档案信息表(学员,档案编号,存放位置,录入员) "
+                                              "select id,'%s','%s','%s' from 学员信息表 where id=%d"),
+                               {number, place, clerk, student}, false, true);
+    if (!lastRunError().isEmpty())
+        return false;
+    if (n == 0) {
+        prompter().message(studentGoneMessage(), QStringLiteral("提示"), Icon::Information);
+        return false;
+    }
+    return true;
 }
 
 ArchiveMoveOutcome moveArchive(ArchiveAction action, qint64 student, const QString& person, const QDate& day, int type,

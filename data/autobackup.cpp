@@ -81,7 +81,9 @@ QStringList backupsToRemove(const QStringList& fileNames, const QString& school,
     });
     if (ours.isEmpty())
         return {};
-    QSet<QString> keep;
+    // The newest backup always stays, whatever the counts say: it is the one
+    // the side bar names.
+    QSet<QString> keep{ours.first().second};
     // The newest of each of the last `keepDaily` days that have a backup.
     QSet<QDate> days;
     for (const auto& [at, name] : ours) {

@@ -53,4 +53,9 @@ int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids, const std::fun
     return deleted;
 }
 
+QString studentGoneMessage()
+{
+    return QStringLiteral("该学员已不存在（可能已被其他工作站注销或清除），没有保存");
+}
+
 } // namespace rv

@@ -30,6 +30,10 @@ constexpr int kIdsPerStatement = 500;
 int deleteStudentCascade(WriteBatch& w, const QList<qint64>& ids,
                          const std::function<void(int done, int total)>& afterStatement = {});
 
+// Said when a row is to be written for a student who was deleted meanwhile
+// (deregistered or purged at another workstation).
+QString studentGoneMessage();
+
 // "%d,%d,…,%d": the markers of `n` ids for an "in (…)" pattern.
 QString idMarkers(int n);
 

@@ -2,6 +2,7 @@
 // "添加约考学员": the exam waiting list. A found student is put on it when
 // the booking rules let him sit the exam of his stage; entries are removed
 // and the list is exported.
+#include "data/bookingcandidate.h"
 #include "data/sqlrunner.h"
 
 #include <QDialog>
@@ -17,19 +18,6 @@ namespace rv {
 
 class StudentPicker;
 
-// What the booking rules read of a student (texts as stored).
-struct BookingCandidate {
-    qint64 id = 0;
-    QString name;
-    QString stage;       // 进度状态
-    QString ban;         // 禁考状态
-    QString stakesFlag;  // 倒桩消耗学时
-    QString courseFlag;  // 场内消耗学时
-    QString roadFlag;    // 场外消耗学时
-    QString branch;      // 分校编号
-};
-// The student's row as stored now; nothing when he is gone.
-std::optional<BookingCandidate> readBookingCandidate(qint64 id);
 
 // The booking rules, in the order they are checked: the ban, the study
 // hours of the stage (when parameter '14' is '1'), the school's pre-exam

@@ -77,11 +77,14 @@ ResultOutcome recordExamResult(const ExamResult& r)
         if (r.stage == codes::kStageTheory
             && write(QStringLiteral("update 学员信息表 set 理论通过日期='%s' where id =%d"), {exam, r.id}, error) < 0)
             return false;
-        if (write(QStringLiteral("update 学员信息表 set 进度状态='%s' where id=%d"),
-                  {QString::number(r.stage.toInt() + 1), r.id}, error)
-            < 0)
+        // Only from the sitting's stage: a student another workstation has
+        // moved on meanwhile (or whose pass is recorded again) never goes
+        // back a stage, and keeps his licence day.
+        const int advanced = write(QStringLiteral("update 学员信息表 set 进度状态='%s' where id=%d and 进度状态='%s'"),
+                                   {QString::number(r.stage.toInt() + 1), r.id, r.stage}, error);
+        if (advanced < 0)
             return false;
-        if (r.stage == codes::kStageRoad
+        if (advanced > 0 && r.stage == codes::kStageRoad
             && write(QStringLiteral("update 学员信息表 set 下证日期='%s' where id=%d"),
                      {dateText(r.examDate.addDays(r.licenceDays)), r.id}, error)
                    < 0)

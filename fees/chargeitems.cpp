@@ -43,10 +43,18 @@ std::optional<int> addChargeItem(const QString& name)
     Database& d = db();
     int number = 0;
     QString error;
-    // The number and the row in one transaction: on SQLite a second
-    // workstation waits until this one has stored its number.
+    // The number and the row in one transaction: a second workstation waits
+    // until this one has stored its number (SQLite's write transaction does
+    // that by itself; on PostgreSQL the items table is locked against other
+    // writers, readers go on).
     const bool ok = d.inTransaction([&] {
         SqlQuery q(d.connection());
+        if (d.engine() == Engine::Postgres) {
+            runSql(q, QStringLiteral("lock table 收费项目表 in share row exclusive mode"), false, false);
+            error = lastRunError();
+            if (!error.isEmpty())
+                return false;
+        }
         QList<int> used;
         const int n = runSql(q, kUsedItemNumbers, true, false);
         for (int r = 0; r < n && q.seek(r); ++r)

@@ -210,8 +210,11 @@ void EditStandardDialog::save()
         edtfy->setFocus();
         return;
     }
-    if (updateChargeStandardFee(id_, *fee) < 0)
+    const int changed = updateChargeStandardFee(id_, *fee);
+    if (changed < 0)
         return;   // the runner has said why; the window stays
+    if (changed == 0)
+        prompter().info(kStandardGoneMessage);   // deleted at another workstation meanwhile
     accept();
 }
 

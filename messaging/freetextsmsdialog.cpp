@@ -19,24 +19,21 @@
 
 namespace rv {
 
-QStringList recipientLinesFromSheet(const Sheet& sheet)
+namespace {
+constexpr int kNameRole = Qt::UserRole;
+constexpr int kPhoneRole = Qt::UserRole + 1;
+} // namespace
+
+std::vector<SmsRecipient> recipientsFromSheet(const Sheet& sheet)
 {
-    QStringList out;
+    std::vector<SmsRecipient> out;
     for (int row = 1; row <= 1000; ++row) {
         const QString name = sheet.cell(row, 1).trimmed();
         if (name.isEmpty())
             break;
-        out << name + QLatin1Char('_') + sheet.cell(row, 2).trimmed();
+        out.push_back({name, sheet.cell(row, 2).trimmed()});
     }
     return out;
-}
-
-std::pair<QString, QString> splitRecipientLine(const QString& line)
-{
-    const int at = line.indexOf(QLatin1Char('_'));
-    if (at < 0)
-        return {QString(), line};
-    return {line.left(at), line.mid(at + 1)};
 }
 
 std::optional<int> smsPortFromText(const QString& text, QString* message)
@@ -133,9 +130,12 @@ void FreeTextSmsDialog::importRecipients()
         return;
     }
     cklsbxy->clear();
-    const QStringList lines = recipientLinesFromSheet(*sheet);
-    for (const QString& line : lines) {
-        auto* item = new QListWidgetItem(line, cklsbxy);
+    for (const SmsRecipient& r : recipientsFromSheet(*sheet)) {
+        // Shown as "name_phone"; the two travel whole as the item's data, so
+        // a "_" in a name stays in the name.
+        auto* item = new QListWidgetItem(r.name + QLatin1Char('_') + r.phone, cklsbxy);
+        item->setData(kNameRole, r.name);
+        item->setData(kPhoneRole, r.phone);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -168,8 +168,8 @@ void FreeTextSmsDialog::queueMessages()
         for (int i = 0; i < cklsbxy->count() && submitted; ++i) {
             const QListWidgetItem* item = cklsbxy->item(i);
             if (item->checkState() == Qt::Checked) {
-                const auto [name, phone] = splitRecipientLine(item->text());
-                const QString text = name + QLatin1Char(' ') + msg;
+                const QString phone = item->data(kPhoneRole).toString();
+                const QString text = item->data(kNameRole).toString() + QLatin1Char(' ') + msg;
                 memsm->appendPlainText(text);
                 // A refused row (reported by the runner) ends the run: the
                 // rows after it would be refused alike, each with its own

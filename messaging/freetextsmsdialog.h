@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QListWidget;
 class QPlainTextEdit;
@@ -17,13 +18,15 @@ namespace rv {
 
 class Sheet;
 
-// The lines of the recipient list from the first sheet: rows 1 to 1000
-// (no heading row), column A name and column B phone, "name_phone"; reading
-// stops at the first row whose column A is empty.
-QStringList recipientLinesFromSheet(const Sheet& sheet);
-// A line back as (name, phone): the name is the part before the first '_',
-// the phone everything after it; a line without '_' is all phone.
-std::pair<QString, QString> splitRecipientLine(const QString& line);
+struct SmsRecipient {
+    QString name;
+    QString phone;
+};
+
+// The recipient list from the first sheet: rows 1 to 1000 (no heading row),
+// column A name and column B phone, trimmed; reading stops at the first row
+// whose column A is empty.
+std::vector<SmsRecipient> recipientsFromSheet(const Sheet& sheet);
 // The modem port from the text of shebei.ini's smsport: nothing when it is
 // empty or not a whole number; `message` gets what to tell the operator.
 std::optional<int> smsPortFromText(const QString& text, QString* message);

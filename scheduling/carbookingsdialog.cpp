@@ -190,13 +190,17 @@ void CarBookingsDialog::bookCurrentStudent()
     const int row = dbgrdxy->currentIndex().row();
     if (aqxueyuan->rowCount() == 0 || row < 0)
         return;
-    const QSqlRecord r = aqxueyuan->record(row);
-    BookingCandidate s;
-    s.id = r.value(QStringLiteral("id")).toLongLong();
-    s.name = r.value(QStringLiteral("姓名")).toString();
-    s.stage = r.value(QStringLiteral("进度状态")).toString().trimmed();
-    s.ban = r.value(QStringLiteral("被禁学员")).toString();
-    s.branch = r.value(QStringLiteral("分校编号")).toString();
+    // The student as stored now, not as the search found him: a ban or a
+    // stage recorded at another workstation since counts.
+    std::optional<BookingCandidate> found =
+        readBookingCandidate(aqxueyuan->record(row).value(QStringLiteral("id")).toLongLong());
+    if (!found) {
+        if (lastRunError().isEmpty())
+            refuse(QStringLiteral("没有学员记录不能执行该操作"));
+        return;
+    }
+    BookingCandidate& s = *found;
+    s.stage = s.stage.trimmed();
     if (const QString refusal = bookingRefusal(s); !refusal.isEmpty()) {
         refuse(refusal);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // 预约学员: books a found student for practice (a row of 预约学员信息表 with
 // the period and the threshold day), deletes bookings, exports them.
+#include "data/bookingcandidate.h"
 #include "data/sqlrunner.h"
 
 #include <QDialog>
@@ -16,15 +17,6 @@ class QTableView;
 namespace rv {
 
 class StudentPicker;
-
-// The student as the search found him.
-struct BookingCandidate {
-    qint64 id = 0;
-    QString name;
-    QString stage;    // 进度状态
-    QString ban;      // 禁考状态 (被禁学员)
-    QString branch;   // 分校编号 as text
-};
 
 // Why the student may not be booked, in the order the office checks it: a
 // branch student, a ban, the theory stage when parameter '12' is 'F', a

@@ -184,11 +184,13 @@ void CoachPassRateDialog::calculate()
         memos[i]->setPlainText(stagePassRateLines(counts.last()).join(QLatin1Char('\n')));
     }
     mzonghe->setPlainText(overallPassRateLines(counts).join(QLatin1Char('\n')));
+    calculatedCoach_ = coach;
 }
 
 PassRatePrintout CoachPassRateDialog::printout() const
 {
-    return {cmbjl->currentText().trimmed(), school_, linesOf(memdz), linesOf(memcn), linesOf(memcw), linesOf(mzonghe)};
+    // The coach the figures were calculated for, whoever is chosen since.
+    return {calculatedCoach_, school_, linesOf(memdz), linesOf(memcn), linesOf(memcw), linesOf(mzonghe)};
 }
 
 void CoachPassRateDialog::printResults()

@@ -73,6 +73,7 @@ protected:
 
 private:
     QString school_;
+    QString calculatedCoach_;   // of the figures shown
 };
 
 } // namespace rv

@@ -256,14 +256,21 @@ void SchedulingDialog::runScheduling()
     const std::vector<qint64> served(students.begin(), students.begin() + plan.served);
     pbxy->setRange(0, qMax(1, static_cast<int>(plan.lessons.size())));
     pbxy->setValue(0);
-    const bool written = writeLessons(stage, chosenCode(RadioGroup3Items) == kOverwrite, plan, served, [this](int n) {
-        if (n % 500 == 0) {
-            pbxy->setValue(n);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    });
+    bool bookingGone = false;
+    const bool written = writeLessons(
+        stage, chosenCode(RadioGroup3Items) == kOverwrite, plan, served,
+        [this](int n) {
+            if (n % 500 == 0) {
+                pbxy->setValue(n);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        },
+        &bookingGone);
     pbxy->setValue(written ? pbxy->maximum() : 0);
-    if (written) {
+    if (bookingGone) {
+        // The list is out of date: read it again as it is now.
+        loadLists();
+    } else if (written) {
         // The served students leave the list; the others stay ticked.
         const QSignalBlocker quiet(cklsbxy);
         for (int i = plan.served - 1; i >= 0; --i)

@@ -98,10 +98,18 @@ QList<int> daysWithLessons(const QString& stage, int year, int month)
     return out;
 }
 
+QString bookingGoneMessage(const QString& name)
+{
+    return QStringLiteral("学员“%1”已不在预约名单中（可能已由其他工作站排课或取消预约），本次排课没有保存，请重新选择学员后再排课")
+        .arg(name);
+}
+
 bool writeLessons(const QString& stage, bool overwrite, const LessonPlan& plan,
-                  const std::vector<qint64>& servedStudents, const std::function<void(int)>& progress)
+                  const std::vector<qint64>& servedStudents, const std::function<void(int)>& progress,
+                  bool* bookingGone)
 {
     QString failure;
+    qint64 gone = 0;
     // The statements outlive the transaction: a prepared statement is freed
     // after the rollback, not inside a transaction the server has aborted.
     WriteBatch w;
@@ -109,6 +117,19 @@ bool writeLessons(const QString& stage, bool overwrite, const LessonPlan& plan,
     RepeatedStatement timetable(QStringLiteral("insert into 课程表(教练,训练日期,学员,进度状态,教练车)values('%s','%s',%d,'%s','%s')"));
     RepeatedStatement bookings(QStringLiteral("delete from 预约学员信息表 where 学员=%d"));
     const bool committed = db().inTransaction([&] {
+        // The served students' bookings are used up first: a booking another
+        // workstation has scheduled or cancelled since the list was read is
+        // no longer there, and nothing is written. The others keep theirs.
+        for (qint64 s : servedStudents) {
+            if (!bookings.run({s})) {
+                failure = bookings.error();
+                return false;
+            }
+            if (bookings.query().numRowsAffected() < 1) {
+                gone = s;
+                return false;
+            }
+        }
         if (overwrite) {
             for (const QString& d : plan.days) {
                 w.run(QStringLiteral("delete from 排课记录 where 预约日期='%s' and 进度状态='%s'"), {d, stage});
@@ -134,16 +155,21 @@ bool writeLessons(const QString& stage, bool overwrite, const LessonPlan& plan,
             if (progress)
                 progress(++written);
         }
-        // The served students' bookings are used up; the others keep theirs.
-        for (qint64 s : servedStudents)
-            if (!bookings.run({s})) {
-                failure = bookings.error();
-                return false;
-            }
         return true;
     });
-    if (!failure.isEmpty())
+    if (bookingGone)
+        *bookingGone = gone != 0;
+    if (!failure.isEmpty()) {
         prompter().message(failure, QStringLiteral("出错"), Icon::Error);
+    } else if (gone != 0) {
+        // Named as the office knows the student; a student deleted meanwhile
+        // by the number.
+        SqlQuery q(db().connection());
+        QString name = QString::number(gone);
+        if (runSqlFormat(q, QStringLiteral("select 姓名 from 学员信息表 where id=%d"), {gone}, true, true) > 0 && q.seek(0))
+            name = q.str(0);
+        prompter().info(bookingGoneMessage(name));
+    }
     return committed;
 }
 

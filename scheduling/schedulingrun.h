@@ -56,13 +56,18 @@ std::vector<DutyCoach> dutyCoachesWithCars(const QString& stage);
 // The days (day of month) of `year`/`month` that have lessons of the stage.
 QList<int> daysWithLessons(const QString& stage, int year, int month);
 
-// Writes a plan in one transaction: with `overwrite`, the chosen days' lessons
-// of the stage go first (from both tables); then every lesson into both
-// tables; then the bookings of exactly the served students. The first failing
-// statement rolls everything back and is shown once, after the rollback.
-// `progress` (may be empty) is told how many lessons are written. True when
-// committed.
+// Writes a plan in one transaction: the bookings of exactly the served
+// students go first; with `overwrite`, the chosen days' lessons of the stage
+// next (from both tables); then every lesson into both tables. The first
+// failing statement rolls everything back and is shown once, after the
+// rollback. A served student whose booking is gone meanwhile (scheduled or
+// cancelled at another workstation) rolls it back too: the student is named
+// and `bookingGone` (may be null) set. `progress` (may be empty) is told how
+// many lessons are written. True when committed.
 bool writeLessons(const QString& stage, bool overwrite, const LessonPlan& plan,
-                  const std::vector<qint64>& servedStudents, const std::function<void(int)>& progress = {});
+                  const std::vector<qint64>& servedStudents, const std::function<void(int)>& progress = {},
+                  bool* bookingGone = nullptr);
+// The message that names a student whose booking went while the run was asked.
+QString bookingGoneMessage(const QString& name);
 
 } // namespace rv

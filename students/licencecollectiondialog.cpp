@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/dates.h"
 #include "data/operator.h"
+#include "data/studentdeletion.h"
 #include "data/writebatch.h"
 #include "platform/prompter.h"
 #include "students/picker.h"
@@ -32,8 +33,14 @@ bool recordLicenceCollection(qint64 id, const QDate& day, const QString& clerk, 
     return writeInOneTransaction([&](WriteBatch& w) {
         if (replace)
             w.run(QStringLiteral("delete from 学员领证记录表 where 学员=%d"), {id});
-        return w.run(QStringLiteral("insert into 学员领证记录表(学员,领证日期,经办人)values(%d,'%s','%s')"),
-                     {id, dateText(day), clerk}) == 1;
+        // Only for a student who is still there: one deregistered or purged
+        // at another workstation meanwhile gets no row that belongs to nobody.
+        const int n = w.run(QStringLiteral("insert into 学员领证记录表(学员,领证日期,经办人) "
+                                           "select id,'%s','%s' from 学员信息表 where id=%d"),
+                            {dateText(day), clerk, id});
+        if (n == 0)
+            w.fail(studentGoneMessage());
+        return n == 1;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "archives/archivestatusdialog.h"
 #include "archives/archivetypechoice.h"
 #include "data/clock.h"
+#include "data/studentdeletion.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/studentrows.h"
 #include "widgets/windowregistry.h"
@@ -155,6 +156,16 @@ TEST_P(ArchivesTest, EnteringAnArchiveTakesTheStudentNumberAndChecksTheFields)
     w<QPushButton>(dlg, "btnlr")->click();
     EXPECT_EQ(prompter().messageTexts(), QStringList{QStringLiteral("档案编号为必填项")});
     EXPECT_EQ(archives().size(), 2);
+
+    // Deregistered at another workstation while on the screen: no row that
+    // belongs to nobody, and no success.
+    find(dlg, 1, QStringLiteral("32010119900101001X"));
+    exec(QStringLiteral("delete from 学员档案信息表 where 学员=%d"), {zhang});
+    exec(QStringLiteral("delete from 学员信息表 where id=%d"), {zhang});
+    prompter().clear();
+    w<QPushButton>(dlg, "btnlr")->click();
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::studentGoneMessage()});
+    EXPECT_TRUE(archives().isEmpty());
 }
 
 TEST_P(ArchivesTest, RetrievalAndFilingWriteTheHistoryAndTheStatusOfEveryArchiveOfTheStudent)

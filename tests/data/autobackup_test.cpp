@@ -102,6 +102,8 @@ TEST(BackupRetention, SettingsOfZeroAndFewFiles)
     // No daily backups kept: the newest of the month still stays.
     EXPECT_EQ(sorted(rv::backupsToRemove(three, kSchool, 0, 12)), sorted(three.mid(0, 2)));
     EXPECT_EQ(sorted(rv::backupsToRemove(three, kSchool, 1, 0)), sorted(three.mid(0, 2)));
+    // Nothing kept by the counts: the newest, just written, still stays.
+    EXPECT_EQ(sorted(rv::backupsToRemove(three, kSchool, 0, 0)), sorted(three.mid(0, 2)));
     EXPECT_TRUE(rv::backupsToRemove({}, kSchool, 30, 12).isEmpty());
 }
 

@@ -125,6 +125,31 @@ TEST_P(ResultsTest, APassRecordedTwiceMovesOneStage)
     EXPECT_EQ(resultRow(id), QStringLiteral("0|2012-05-20|"));
 }
 
+// A result recorded from a search made before another workstation moved the
+// student on: the sitting gets its result, the student keeps his stage and
+// his licence day.
+TEST_P(ResultsTest, AStudentMovedOnMeanwhileNeverGoesBack)
+{
+    for (const auto& [subject, now, licenceDay] : {std::tuple{"2", "4", ""}, std::tuple{"4", "5", "2012-06-01"}}) {
+        SCOPED_TRACE(subject);
+        const QString name = QStringLiteral("早查") + QString::fromLatin1(subject);
+        const qint64 id = student(name, QString::fromLatin1(subject), QStringLiteral("X"));
+        sitting(id, QString::fromLatin1(subject), QStringLiteral("2012-05-20"));
+        rv::ExamResultsDialog dlg(QString::fromLatin1(subject));
+        dlg.show();
+        child<QLineEdit>(&dlg, "edtssxm")->setText(name);
+        child<QPushButton>(&dlg, "btnss")->click();
+        child<QDateEdit>(&dlg, "DateTimePicker1")->setDate(QDate(2012, 5, 20));
+        exec(QStringLiteral("update 学员信息表 set 进度状态='%s',下证日期='%s' where id=%d"),
+             {QString::fromLatin1(now), QString::fromLatin1(licenceDay), id});
+        prompter().clear();
+        child<QPushButton>(&dlg, "btnjl")->click();
+        EXPECT_EQ(prompter().messageTexts(), QStringList{kRecorded});
+        EXPECT_EQ(studentRow(id), QStringLiteral("%1|0||%2").arg(QString::fromLatin1(now), QString::fromLatin1(licenceDay)));
+        EXPECT_EQ(resultRow(id), QStringLiteral("0|2012-05-20|"));
+    }
+}
+
 TEST_P(ResultsTest, NothingToRecordWithoutAFoundStudent)
 {
     student(QStringLiteral("某人"), QStringLiteral("2"), QStringLiteral("X"));

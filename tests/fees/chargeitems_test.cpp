@@ -226,6 +226,24 @@ TEST_P(ChargeItemsTest, StandardsAreAddedCheckedDeletedAndModified)
     exec(QStringLiteral("delete from 收费项目表 where 编号=2"));
     w.prepareForm();
     EXPECT_EQ(w.aqbz->rowCount(), 1);
+
+    // Deleted at another workstation while the small window is open: said,
+    // nothing stored, the list read again.
+    const qint64 gone = w.aqbz->record(0).value(QStringLiteral("id")).toLongLong();
+    w.DBGrid1->setCurrentIndex(w.aqbz->index(0, 0));
+    prompter().clear();
+    {
+        OnModal m(QStringLiteral("frmxgbz"), [&](QDialog* d) {
+            auto* e = static_cast<rv::EditStandardDialog*>(d);
+            exec(QStringLiteral("delete from 收费标准表 where id=%d"), {gone});
+            e->edtfy->setText(QStringLiteral("999"));
+            e->Button1->click();
+        });
+        w.btnxg->click();
+    }
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::kStandardGoneMessage});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from 收费标准表 where 费用=999")).toInt(), 0);
+    EXPECT_EQ(w.aqbz->rowCount(), 0);
 }
 
 TEST_P(ChargeItemsTest, DeleteAndModifyWithAnEmptyListDoNothing)

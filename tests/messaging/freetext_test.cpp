@@ -130,12 +130,12 @@ TEST_P(FreeTextSmsTest, OneOutboxRowPerCheckedLineWithOneSubmissionTime)
     writeIni("[port]\nsfzport=1001\nsmsport=7\n");
     rv::FreeTextSmsDialog w;
     w.show();
-    import(w, xls(QStringLiteral("a.xls"), {{"甲", "13800000001"}, {"乙", "13800000002"}, {"丙", "13800000003"}}));
-    new QListWidgetItem(QStringLiteral("13800000009"), w.cklsbxy);   // a line without '_'
-    for (int i : {0, 2, 3}) {
-        w.cklsbxy->item(i)->setFlags(w.cklsbxy->item(i)->flags() | Qt::ItemIsUserCheckable);
+    // A "_" inside a name stays in the name; the phone is column B whole.
+    import(w, xls(QStringLiteral("a.xls"),
+                  {{"甲", "13800000001"}, {"乙", "13800000002"}, {"丙", "13800000003"}, {"李_四", "13800000009"}}));
+    EXPECT_EQ(lines(w).value(3), QStringLiteral("李_四_13800000009"));
+    for (int i : {0, 2, 3})
         w.cklsbxy->item(i)->setCheckState(Qt::Checked);
-    }
     w.mmsg->setPlainText(QStringLiteral("明天<上午>&下午 \"停课\""));
     prompter().yes();
     QTest::mouseClick(w.btnMsg, Qt::LeftButton);
@@ -148,7 +148,7 @@ TEST_P(FreeTextSmsTest, OneOutboxRowPerCheckedLineWithOneSubmissionTime)
     const QStringList out = rows(QStringLiteral("select ExpressLevel,Sender,ReceiverMobileNo,Msg,CommPort from outbox order by ReceiverMobileNo"));
     EXPECT_EQ(out, (QStringList{"2||13800000001|甲 明天<上午>&下午 \"停课\"|7",
                                 "2||13800000003|丙 明天<上午>&下午 \"停课\"|7",
-                                "2||13800000009| 明天<上午>&下午 \"停课\"|7"}));
+                                "2||13800000009|李_四 明天<上午>&下午 \"停课\"|7"}));
     const QStringList times = rows(QStringLiteral("select distinct SendTime from outbox"));
     ASSERT_EQ(times.size(), 1);
     EXPECT_EQ(times[0].size(), 19);
@@ -225,15 +225,6 @@ TEST_P(FreeTextSmsTest, ARefusedOutboxRowEndsTheRunWithoutTheSubmittedMessage)
     EXPECT_EQ(prompter().said.back().caption, QStringLiteral("出错"));
     EXPECT_FALSE(prompter().messageTexts().contains(QStringLiteral("数据已经提交到短信发送系统，稍后即可发送..")));
     EXPECT_TRUE(w.btnMsg->isEnabled());
-}
-
-TEST(FreeTextLines, SplitAtTheFirstUnderscore)
-{
-    using P = std::pair<QString, QString>;
-    EXPECT_EQ(rv::splitRecipientLine(QStringLiteral("张三_138")), P(QStringLiteral("张三"), QStringLiteral("138")));
-    EXPECT_EQ(rv::splitRecipientLine(QStringLiteral("张_三_138")), P(QStringLiteral("张"), QStringLiteral("三_138")));
-    EXPECT_EQ(rv::splitRecipientLine(QStringLiteral("138")), P(QString(), QStringLiteral("138")));
-    EXPECT_EQ(rv::splitRecipientLine(QStringLiteral("张三_")), P(QStringLiteral("张三"), QString()));
 }
 
 RV_DB_TEST_SUITE(FreeTextSmsTest);

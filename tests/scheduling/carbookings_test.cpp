@@ -150,6 +150,31 @@ TEST_P(CarBookingsTest, AStudentIsBookedWithPeriodThresholdAndStage)
     EXPECT_EQ(w->picker->edtssxm->selectedText(), QStringLiteral("李理论"));
 }
 
+// Between the search and 添加 another workstation changes the student: the
+// booking follows him as stored now.
+TEST_P(CarBookingsTest, TheStudentIsReadAgainWhenBooked)
+{
+    open();
+    find(QStringLiteral("张三"));
+    exec(QStringLiteral("update 学员信息表 set 进度状态='3' where id=%d"), {zhang});   // his exam was recorded
+    click(*w, "btnxg");
+    EXPECT_EQ(prompter().messageTexts(), QStringList{QStringLiteral("添加成功")});
+    EXPECT_EQ(bookings(), QStringList{QString::number(zhang) + QStringLiteral("|2026-03-10|3|0|2026-03-10")});
+
+    exec(QStringLiteral("delete from 预约学员信息表"));
+    exec(QStringLiteral("update 学员信息表 set 禁考状态='1' where id=%d"), {zhang});   // banned meanwhile
+    prompter().clear();
+    click(*w, "btnxg");
+    EXPECT_EQ(prompter().messageTexts(), QStringList{QStringLiteral("学员:张三被禁止约车")});
+    EXPECT_TRUE(bookings().isEmpty());
+
+    exec(QStringLiteral("delete from 学员信息表 where id=%d"), {zhang});   // deregistered meanwhile
+    prompter().clear();
+    click(*w, "btnxg");
+    EXPECT_EQ(prompter().messageTexts(), QStringList{QStringLiteral("没有学员记录不能执行该操作")});
+    EXPECT_TRUE(bookings().isEmpty());
+}
+
 TEST_P(CarBookingsTest, NothingToBookBeforeASearchOrWhenItFoundNobody)
 {
     open();

@@ -165,6 +165,10 @@ TEST_P(SchedulingQueriesTest, CoachPassRatesForAFixedSetOfSittings)
     EXPECT_EQ(w.memcw->toPlainText(), QStringLiteral("考试总人数1\n考试通过人数0\n合格率0%"));
     EXPECT_EQ(w.mzonghe->toPlainText(), QStringLiteral("总人数：4\n总的通过人数2\n综合合格率50%"));
     EXPECT_EQ(w.printout().coach, QStringLiteral("王教练"));
+    // Another coach chosen but not calculated: the printout still names the
+    // coach of the figures.
+    w.cmbjl->setEditText(QStringLiteral("李教练"));
+    EXPECT_EQ(w.printout().coach, QStringLiteral("王教练"));
 
     // Exams in the range, none of this coach.
     w.cmbjl->setEditText(QStringLiteral("赵教练"));

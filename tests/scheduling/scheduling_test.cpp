@@ -2,6 +2,7 @@
 // written, written in one transaction, nothing written on No or on a failure.
 #include "scheduling/schedulingdialog.h"
 #include "scheduling/choicegroup.h"
+#include "scheduling/schedulingrun.h"
 #include "tests/scheduling/schedfixture.h"
 #include "data/clock.h"
 
@@ -375,6 +376,43 @@ TEST_P(SchedulingTest, AFailureMidRunLeavesEverythingAsItWas)
     EXPECT_EQ(texts(w->cklsbxy).size(), 5);
     EXPECT_EQ(rv::tickedRows(w->cklsbxy).size(), 5);
     EXPECT_TRUE(w->btnpk->isEnabled());
+}
+
+TEST_P(SchedulingTest, ABookingThatWentWhileTheQuestionWasOpenStopsTheRun)
+{
+    setUpTheOfficesExample();
+    open();
+    chooseStage("3");
+    tickEverything();
+    tickDays({18});
+    // While the operator answers, another workstation schedules B (his
+    // booking is used up) and D's booking is cancelled.
+    prompter().whileAsking = [&](const QString&) {
+        exec(QStringLiteral("delete from 预约学员信息表 where 学员=%d"), {ids[1]});
+        exec(QStringLiteral("delete from 预约学员信息表 where 学员=%d"), {ids[3]});
+    };
+    prompter().yes();
+    click(*w, "btnpk");
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::bookingGoneMessage(QStringLiteral("B"))});
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_TRUE(timetable().isEmpty());
+    EXPECT_EQ(bookedIds(), (QStringList{QString::number(ids[0]), QString::number(ids[2]), QString::number(ids[4])}));
+    // The list is read again as it is now.
+    EXPECT_EQ(texts(w->cklsbxy), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("E")}));
+    EXPECT_TRUE(w->btnpk->isEnabled());
+
+    // Run again on the fresh list: A and C with P, E with Q.
+    prompter().whileAsking = nullptr;
+    prompter().clear();
+    w->spbqx->setChecked(false);
+    w->SpeedButton1->setChecked(false);
+    tickEverything();
+    tickDays({18});
+    prompter().yes();
+    click(*w, "btnpk");
+    EXPECT_TRUE(prompter().messageTexts().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from 排课记录 where 预约日期='2026-03-18'")), 3);
+    EXPECT_TRUE(bookedIds().isEmpty());
 }
 
 TEST_P(SchedulingTest, ADayThatChangedBeforeTheRunIsChosenAgain)

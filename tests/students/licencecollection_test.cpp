@@ -1,6 +1,7 @@
 // "记录学员领证": one licence row per student, replaced only when asked and
 // only as a whole.
 #include "data/clock.h"
+#include "data/studentdeletion.h"
 #include "students/licencecollectiondialog.h"
 #include "students/picker.h"
 #include "tests/support/windowtest.h"
@@ -120,6 +121,16 @@ TEST_P(LicenceCollectionTest, ARowWrittenMeanwhileIsNotOverwrittenUnasked)
                  rv::recordLicenceCollection(done, QDate(2026, 4, 2), QStringLiteral("测试员"), false));
     EXPECT_EQ(licences(), QStringList{row(done, "2026-04-01")});
     EXPECT_EQ(prompter().said.back().caption, QStringLiteral("出错"));
+}
+
+TEST_P(LicenceCollectionTest, AStudentDeletedMeanwhileGetsNoRow)
+{
+    find(0, QStringLiteral("王-强!"));
+    // Purged at another workstation while on the screen.
+    exec(QStringLiteral("delete from 学员信息表 where id=%d"), {done});
+    save(QDate(2026, 4, 1));
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::studentGoneMessage()});
+    EXPECT_TRUE(licences().isEmpty());
 }
 
 RV_DB_TEST_SUITE(LicenceCollectionTest);
