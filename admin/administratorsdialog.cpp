@@ -37,10 +37,19 @@ bool addAdministrator(const NewAdministrator& a)
     if (a.role <= 1)
         return false;   // the built-in role is never given here
     const QString hash = hashPassword(a.password);
-    runSqlHidingSecret(*db().mainQuery,
-                       QStringLiteral("insert into 管理员信息表(姓名,登录号,角色,密码)values('%s','%s',%d,'%s')"),
-                       {a.name, a.loginId, a.role, hash}, hash);
-    return lastRunError().isEmpty();
+    // Only with a role that is still there (not deleted at another
+    // workstation since the list was read).
+    const int n = runSqlHidingSecret(*db().mainQuery,
+                                     QStringLiteral("insert into 管理员信息表(姓名,登录号,角色,密码) "
+                                                    "select '%s','%s',编号,'%s' from 角色信息表 where 编号=%d"),
+                                     {a.name, a.loginId, hash, a.role}, hash);
+    if (!lastRunError().isEmpty())
+        return false;
+    if (n == 0) {
+        prompter().info(roleGoneMessage());
+        return false;
+    }
+    return true;
 }
 
 AdministratorsDialog::AdministratorsDialog(QWidget* parent) : QDialog(parent)
@@ -120,6 +129,10 @@ void AdministratorsDialog::addFromForm()
     const bool ok = addAdministrator({edtxm->text(), edtdlh->text(), cmbjs->currentData().toInt(), edtmm->text()});
     DBGrid1->reload();
     if (!ok) {
+        // The roles as they are now (the chosen one may be gone), the choice kept.
+        const QVariant role = cmbjs->currentData();
+        fillRoleChoices(cmbjs);
+        cmbjs->setCurrentIndex(cmbjs->findData(role));
         edtdlh->setFocus();   // most likely a login id already in use: correct it
         return;
     }

@@ -3,6 +3,7 @@
 #include "widgets/windowutil.h"
 #include "widgets/tablegrid.h"
 #include "data/database.h"
+#include "data/numbering.h"
 #include "data/studentdeletion.h"
 #include "platform/prompter.h"
 
@@ -15,10 +16,14 @@
 
 namespace rv {
 
-int nextBranchNumber()
-{
-    return nextFreeNumber(QStringLiteral("select 编号 from 分校信息表 where 编号>0 order by 编号"), 1);
-}
+namespace {
+// Every branch number in use: a branch deleted without its students keeps
+// its number while they hold it, so a new branch never takes them over.
+const QString kUsedBranchNumbers = QStringLiteral(
+    "select 编号 from 分校信息表 where 编号>0 union select 分校编号 from 学员信息表 where 分校编号>0 order by 1");
+} // namespace
+
+int nextBranchNumber() { return nextFreeNumber(kUsedBranchNumbers, 1); }
 
 bool deleteBranch(int number, bool withStudents)
 {
@@ -99,9 +104,9 @@ void BranchSchoolsDialog::addBranch()
         prompter().message(QStringLiteral("分校名称为必填内容!"), QStringLiteral("提示"), Icon::Information);
         return;
     }
-    runSqlFormat(*db().mainQuery, QStringLiteral("insert into 分校信息表(学校名称,编号)values('%s',%d)"),
-              {name, nextBranchNumber()}, false, true);
-    const bool ok = lastRunError().isEmpty();
+    const bool ok = insertUnderFreeNumber(QStringLiteral("分校信息表"), kUsedBranchNumbers, 1, [&](WriteBatch& w, int number) {
+                        return w.run(QStringLiteral("insert into 分校信息表(学校名称,编号)values('%s',%d)"), {name, number}) == 1;
+                    }).has_value();
     DBGrid1->reload();
     edtfxmc->setFocus();
     if (!ok)

@@ -3,6 +3,7 @@
 #include "admin/rolesdialog.h"
 #include "widgets/windowutil.h"
 #include "data/database.h"
+#include "platform/prompter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,11 +135,21 @@ void GrantsDialog::roleChosen()
             delete lsbsyqx->takeItem(r);
 }
 
-bool GrantsDialog::grant(QListWidgetItem* item)
+int GrantsDialog::grant(QListWidgetItem* item)
 {
-    runSqlFormat(*db().mainQuery, QStringLiteral("insert into 角色权限表(角色,权限编号)values(%d,%d)"),
-              {currentRole(), numberOf(item)}, false, true);
-    return lastRunError().isEmpty();
+    // Only for a role that is still there: a role deleted at another
+    // workstation meanwhile gets no grants that a later role of its number
+    // would inherit.
+    const int n = runSqlFormat(*db().mainQuery,
+                               QStringLiteral("insert into 角色权限表(角色,权限编号) select 编号,%d from 角色信息表 where 编号=%d"),
+                               {numberOf(item), currentRole()}, false, true);
+    return lastRunError().isEmpty() ? n : -1;
+}
+
+void GrantsDialog::roleGone()
+{
+    prompter().info(roleGoneMessage());
+    fillRoleChoices(cmbjiaose);
 }
 
 bool GrantsDialog::revoke(QListWidgetItem* item)
@@ -156,7 +167,10 @@ void GrantsDialog::availableDoubleClicked(QListWidgetItem* item)
 {
     if (currentRole() <= 1 || !item)
         return;
-    if (grant(item))
+    const int n = grant(item);
+    if (n == 0)
+        roleGone();
+    else if (n > 0)
         moveItem(item, lsbjsqx);
 }
 
@@ -173,12 +187,18 @@ void GrantsDialog::grantAll()
     if (currentRole() <= 1 || lsbsyqx->count() == 0)
         return;
     // All or nothing: the lists keep showing what the table holds.
-    const bool granted = db().inTransaction([this] {
-        for (int r = 0; r < lsbsyqx->count(); ++r)
-            if (!grant(lsbsyqx->item(r)))
+    bool gone = false;
+    const bool granted = db().inTransaction([&] {
+        for (int r = 0; r < lsbsyqx->count(); ++r) {
+            const int n = grant(lsbsyqx->item(r));
+            gone = n == 0;
+            if (n != 1)
                 return false;
+        }
         return true;
     });
+    if (gone)
+        roleGone();
     if (!granted)
         return;
     while (lsbsyqx->count() > 0)

@@ -37,7 +37,11 @@ public slots:
 
 private:
     void fillAllPermissions();
-    bool grant(QListWidgetItem* item);
+    // Grants the item's permission to the chosen role: 1, 0 when the role is
+    // gone, −1 on failure (reported).
+    int grant(QListWidgetItem* item);
+    // Says the chosen role is gone and reads the roles again.
+    void roleGone();
     bool revoke(QListWidgetItem* item);
     void enableActions();
 };

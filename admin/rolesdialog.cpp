@@ -15,10 +15,15 @@
 
 namespace rv {
 
-int nextRoleNumber()
-{
-    return nextFreeNumber(QStringLiteral("select 编号 from 角色信息表 where 编号>1 order by 编号"), 2);
-}
+namespace {
+// Every role number in use: a deleted role's number stays taken while an
+// administrator or a grant still names it, so a new role never inherits them.
+const QString kUsedRoleNumbers = QStringLiteral(
+    "select 编号 from 角色信息表 where 编号>1 union select 角色 from 管理员信息表 where 角色>1 "
+    "union select 角色 from 角色权限表 where 角色>1 order by 1");
+} // namespace
+
+int nextRoleNumber() { return nextFreeNumber(kUsedRoleNumbers, 2); }
 
 void fillRoleChoices(QComboBox* box)
 {
@@ -29,6 +34,8 @@ void fillRoleChoices(QComboBox* box)
         box->addItem(q.str(0), static_cast<int>(q.integer(1)));
     box->setCurrentIndex(-1);
 }
+
+QString roleGoneMessage() { return QStringLiteral("该角色已被删除（可能是其他工作站），没有保存"); }
 
 bool deleteRole(int role)
 {
@@ -101,11 +108,12 @@ void RolesDialog::addRole()
         edtjsmc->setFocus();
         return;
     }
-    // Taken afresh: another workstation may have added a role since it was shown.
-    showNextNumber();
-    runSqlFormat(*db().mainQuery, QStringLiteral("insert into 角色信息表(名称,编号)values('%s',%d)"),
-              {edtjsmc->text(), edtbh->text().toInt()}, false, true);
-    const bool ok = lastRunError().isEmpty();
+    // The number is drawn afresh as the row is written: another workstation
+    // may have added a role since it was shown.
+    const QString name = edtjsmc->text();
+    const bool ok = insertUnderFreeNumber(QStringLiteral("角色信息表"), kUsedRoleNumbers, 2, [&](WriteBatch& w, int number) {
+                        return w.run(QStringLiteral("insert into 角色信息表(名称,编号)values('%s',%d)"), {name, number}) == 1;
+                    }).has_value();
     DBGrid1->reload();
     if (ok)
         edtjsmc->clear();

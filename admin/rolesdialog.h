@@ -36,6 +36,8 @@ int nextRoleNumber();
 // Fills `box` with the roles that may be given or changed (from 2), each item
 // carrying its number, and leaves none chosen.
 void fillRoleChoices(QComboBox* box);
+// Said when a role chosen on the screen was deleted at another workstation.
+QString roleGoneMessage();
 
 // Deletes a role and its grants together; false when nothing changed.
 bool deleteRole(int role);

@@ -180,12 +180,15 @@ std::unique_ptr<Session> startSession(const std::function<int(QDialog*)>& execDi
             return nullptr;
     }
     session->data = std::make_unique<Database>();
-    session->data->open([](const ConnectionSettings& failed, const QString& error) -> std::optional<ConnectionSettings> {
+    session->data->open([&execDialog](const ConnectionSettings& failed, const QString& error) -> std::optional<ConnectionSettings> {
         ConnectionDialog dlg(failed, error);
-        if (dlg.exec() != QDialog::Accepted)
+        if (execDialog(&dlg) != QDialog::Accepted)
             return std::nullopt;
         return dlg.settings();
     });
+    // The connection window cancelled: there is nothing to log in to.
+    if (!session->data->isOpen())
+        return nullptr;
 
     LoginDialog login;
     if (execDialog(&login) != QDialog::Accepted)

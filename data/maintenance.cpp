@@ -317,6 +317,19 @@ bool copyServerInto(const QSqlDatabase& server, const QString& copy, QString* er
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QSqlDatabase from = server;
+    // Every table from one snapshot: rows written by other workstations while
+    // the copy runs are all in it or all out of it.
+    if (!from.transaction())
+        return fail(error, databaseErrorText(from.lastError()));
+    struct EndRead {
+        QSqlDatabase& db;
+        ~EndRead() { db.rollback(); }
+    } endRead{from};
+    {
+        QSqlQuery snapshot(from);
+        if (!run(snapshot, QStringLiteral("set transaction isolation level repeatable read, read only"), error))
+            return false;
+    }
     int version = storedSchemaVersion(from);
     if (version <= 0)
         version = kSchemaVersion;

@@ -1,5 +1,7 @@
 #include "data/numbering.h"
 
+#include "data/database.h"
+
 #include <algorithm>
 
 namespace rv {
@@ -19,6 +21,28 @@ int smallestFreeNumber(const QList<int>& sortedNumbers, int from)
         ++expected;
     }
     return expected;
+}
+
+std::optional<int> insertUnderFreeNumber(const QString& table, const QString& usedNumbers, int from,
+                                         const std::function<bool(WriteBatch&, int number)>& insert)
+{
+    int number = 0;
+    const bool written = writeInOneTransaction([&](WriteBatch& w) {
+        if (db().engine() == Engine::Postgres
+            && w.run(QStringLiteral("lock table %s in share row exclusive mode"), {Ident{table}}) < 0)
+            return false;
+        const int n = w.select(usedNumbers);
+        if (n < 0)
+            return false;
+        QList<int> used;
+        for (int r = 0; r < n && w.query().seek(r); ++r)
+            used << static_cast<int>(w.query().integer(0));
+        number = smallestFreeNumber(used, from);
+        return insert(w, number);
+    });
+    if (!written)
+        return std::nullopt;
+    return number;
 }
 
 } // namespace rv

@@ -40,38 +40,9 @@ int nextChargeItemNumber()
 
 std::optional<int> addChargeItem(const QString& name)
 {
-    Database& d = db();
-    int number = 0;
-    QString error;
-    // The number and the row in one transaction: a second workstation waits
-    // until this one has stored its number (SQLite's write transaction does
-    // that by itself; on PostgreSQL the items table is locked against other
-    // writers, readers go on).
-    const bool ok = d.inTransaction([&] {
-        SqlQuery q(d.connection());
-        if (d.engine() == Engine::Postgres) {
-            runSql(q, QStringLiteral("lock table 收费项目表 in share row exclusive mode"), false, false);
-            error = lastRunError();
-            if (!error.isEmpty())
-                return false;
-        }
-        QList<int> used;
-        const int n = runSql(q, kUsedItemNumbers, true, false);
-        for (int r = 0; r < n && q.seek(r); ++r)
-            used << int(q.integer(0));
-        error = lastRunError();
-        if (!error.isEmpty())
-            return false;
-        number = smallestFreeNumber(used, 1);
-        runSqlFormat(q, QStringLiteral("insert into 收费项目表(收费项目,编号)values('%s',%d)"), {name, number}, false, false);
-        error = lastRunError();
-        return error.isEmpty();
+    return insertUnderFreeNumber(QStringLiteral("收费项目表"), kUsedItemNumbers, 1, [&](WriteBatch& w, int number) {
+        return w.run(QStringLiteral("insert into 收费项目表(收费项目,编号)values('%s',%d)"), {name, number}) == 1;
     });
-    if (!error.isEmpty())
-        prompter().error(error);
-    if (!ok)
-        return std::nullopt;
-    return number;
 }
 
 int deleteChargeItem(int number)

@@ -41,8 +41,6 @@ std::optional<qint64> lookUpFee(int item, const QString& licenceType);
 bool addChargeStandard(int item, const QString& licenceType, qint64 fee);
 // The rows changed (0: the standard is gone), −1 when refused (reported).
 int deleteChargeStandard(qint64 id);
-// Said when the standard being changed was deleted meanwhile.
-inline const QString kStandardGoneMessage = QStringLiteral("该收费标准已被删除（可能是其他工作站），修改没有保存");
 int updateChargeStandardFee(qint64 id, qint64 fee);
 
 } // namespace rv

@@ -214,7 +214,7 @@ void EditStandardDialog::save()
     if (changed < 0)
         return;   // the runner has said why; the window stays
     if (changed == 0)
-        prompter().info(kStandardGoneMessage);   // deleted at another workstation meanwhile
+        prompter().info(recordGoneMessage());   // deleted at another workstation meanwhile
     accept();
 }
 

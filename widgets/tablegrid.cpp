@@ -2,6 +2,8 @@
 
 #include "data/database.h"
 #include "data/schema.h"
+#include "widgets/windowutil.h"
+#include "platform/prompter.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -120,9 +122,15 @@ bool TableGridModel::saveRow()
     args.push_back(isIntegerColumn(keyColumn) ? SqlArg(key.toLongLong()) : SqlArg(key.toString()));
 
     SqlQuery q(db().connection());
-    runSqlFormat(q, pattern, args, false, true);
+    const int n = runSqlFormat(q, pattern, args, false, true);
     if (!lastRunError().isEmpty()) {
         revertRow();
+        return false;
+    }
+    if (n == 0) {
+        // Deleted at another workstation meanwhile: nothing was saved.
+        revertRow();
+        prompter().info(recordGoneMessage());
         return false;
     }
     for (auto it = pending_.constBegin(); it != pending_.constEnd(); ++it)

@@ -49,6 +49,7 @@ public:
     bool isDirty() const { return !pending_.isEmpty(); }
     int dirtyRow() const { return isDirty() ? pendingRow_ : -1; }
     // Writes the pending edits; true when written or when nothing was pending.
+    // A row deleted meanwhile is said, and its edits dropped (false).
     bool saveRow();
     // Drops the pending edits.
     void revertRow();

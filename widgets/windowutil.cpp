@@ -131,4 +131,6 @@ QString stageNameOf(const QString& code)
     return q.str(0);
 }
 
+QString recordGoneMessage() { return QStringLiteral("该记录已被删除（可能是其他工作站），修改没有保存"); }
+
 } // namespace rv

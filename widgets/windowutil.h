@@ -60,6 +60,9 @@ QDateEdit* makeDatePicker(QWidget* parent, const char* objectName);
 // is reported).
 QString stageNameOf(const QString& code);
 
+// Said when a change is saved to a row another workstation deleted meanwhile.
+QString recordGoneMessage();
+
 // Runs a select with values (a runSqlFormat pattern) into a grid's model and
 // fetches every row; the row count, −1 on failure (shown in the runner's form).
 int setGridQuery(QSqlQueryModel* model, const QString& pattern, const SqlArgs& args);

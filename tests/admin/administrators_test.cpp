@@ -1,4 +1,5 @@
 #include "admin/administratorsdialog.h"
+#include "admin/rolesdialog.h"
 #include "data/operator.h"
 #include "app/logindialog.h"
 #include "platform/passwords.h"
@@ -64,6 +65,20 @@ TEST_P(AdministratorsTest, AnAddedAdministratorIsStoredHashedAndCanLogIn)
     ASSERT_TRUE(rv::tryLogin(QStringLiteral("lisi"), QStringLiteral("abc123")));
     EXPECT_EQ(rv::currentOperator().name, QStringLiteral("李四"));
     EXPECT_EQ(rv::currentOperator().role, 3);
+}
+
+TEST_P(AdministratorsTest, ARoleDeletedMeanwhileIsNotGiven)
+{
+    rv::AdministratorsDialog w;
+    w.show();
+    fill(w, QStringLiteral("李四"), QStringLiteral("lisi"), QStringLiteral("财务"), QStringLiteral("abc123"));
+    exec(QStringLiteral("delete from 角色信息表 where 编号=3"));   // at another workstation
+    click(w, "btntj");
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::roleGoneMessage()});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from 管理员信息表 where 登录号='lisi'")).toInt(), 0);
+    auto* cmb = child<QComboBox>(w, "cmbjs");
+    EXPECT_EQ(cmb->count(), 1);   // the roles as they are now
+    EXPECT_EQ(cmb->currentIndex(), -1);
 }
 
 TEST_P(AdministratorsTest, ADuplicateLoginIdIsRefusedByTheDatabaseWithoutShowingTheHash)

@@ -1,6 +1,7 @@
 #include "admin/branchschoolsdialog.h"
 #include "tests/admin/admintest.h"
 #include "tests/support/studentrows.h"
+#include "widgets/windowutil.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -86,6 +87,10 @@ TEST_P(BranchesTest, DeletingWithoutItsStudentsLeavesThemWithTheNumber)
     EXPECT_EQ(count(QStringLiteral("select 分校编号 from 学员信息表 where id=%d"), {s}), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from 约考成绩表 where 学员=%d"), {s}), 1);
     EXPECT_EQ(gridRows(w), (QStringList{QStringLiteral("2|西城")}));
+    // Number 1 stays taken while 王一 holds it: a new branch does not take him over.
+    type(w, "edtfxmc", QStringLiteral("南城"));
+    click(w, "btnadd");
+    EXPECT_EQ(gridRows(w), (QStringList{QStringLiteral("2|西城"), QStringLiteral("3|南城")}));
 }
 
 TEST_P(BranchesTest, DeletingWithItsStudentsRemovesThemAndTheirExamResults)
@@ -176,6 +181,16 @@ TEST_P(BranchesTest, ANameChangedInTheGridIsSavedByUpdate)
     EXPECT_EQ(prompter().messageTexts(), QStringList{QStringLiteral("已更新")});
     EXPECT_EQ(scalar(QStringLiteral("select 学校名称 from 分校信息表 where 编号=2")).toString(), QStringLiteral("西城分校"));
     EXPECT_EQ(scalar(QStringLiteral("select 学校名称 from 分校信息表 where 编号=1")).toString(), QStringLiteral("东城"));
+
+    // A branch deleted at another workstation while its name is edited: said,
+    // not "已更新".
+    ASSERT_TRUE(selectRow(w, QStringLiteral("编号"), QStringLiteral("2")));
+    editCell(w, QStringLiteral("学校名称"), QStringLiteral("西城二校"));
+    exec(QStringLiteral("delete from 分校信息表 where 编号=2"));
+    prompter().clear();
+    click(w, "btnedit");
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::recordGoneMessage()});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from 分校信息表 where 学校名称='西城二校'")).toInt(), 0);
 
     // A change still pending when the window closes is kept too.
     ASSERT_TRUE(selectRow(w, QStringLiteral("编号"), QStringLiteral("1")));

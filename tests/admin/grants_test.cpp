@@ -1,4 +1,5 @@
 #include "admin/grantsdialog.h"
+#include "admin/rolesdialog.h"
 #include "app/logindialog.h"
 #include "app/mainwindow.h"
 #include "tests/admin/admintest.h"
@@ -140,6 +141,29 @@ TEST_P(GrantsTest, SingleMovesByButtonAndDoubleClickAndRevokeAll)
     left->setCurrentRow(-1);
     click(w, "btnfp");
     EXPECT_TRUE(granted(3).isEmpty());
+}
+
+// The role is deleted at another workstation while the window shows it:
+// nothing is granted to a number a later role would take over.
+TEST_P(GrantsTest, ARoleDeletedMeanwhileGetsNoGrants)
+{
+    rv::GrantsDialog w;
+    w.show();
+    for (const char* button : {"btnfp", "btnqbfp"}) {
+        SCOPED_TRACE(button);
+        exec(QStringLiteral("insert into 角色信息表(编号,名称) values(4,'前台')"));
+        rv::fillRoleChoices(child<QComboBox>(w, "cmbjiaose"));
+        chooseRole(w, QStringLiteral("前台"));
+        auto* left = child<QListWidget>(w, "lsbsyqx");
+        left->setCurrentRow(0);
+        exec(QStringLiteral("delete from 角色信息表 where 编号=4"));
+        prompter().clear();
+        click(w, button);
+        EXPECT_EQ(prompter().messageTexts(), QStringList{rv::roleGoneMessage()});
+        EXPECT_TRUE(granted(4).isEmpty());
+        EXPECT_EQ(child<QComboBox>(w, "cmbjiaose")->findText(QStringLiteral("前台")), -1);
+        EXPECT_EQ(child<QListWidget>(w, "lsbjsqx")->count(), 0);
+    }
 }
 
 TEST_P(GrantsTest, AGrantTakesEffectAtTheNextLogin)

@@ -99,7 +99,8 @@ TEST_P(RolesTest, DeletingARoleRemovesItsGrantsButNotItsAdministrators)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from 角色权限表 where 角色=2")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from 角色权限表 where 角色=3")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select 角色 from 管理员信息表 where 登录号='zhang'")).toInt(), 2);
-    EXPECT_EQ(shownNumber(w), QStringLiteral("2"));
+    // Number 2 stays taken while 张三 holds it: a new role does not give him its rights.
+    EXPECT_EQ(shownNumber(w), QStringLiteral("4"));
     EXPECT_EQ(gridRows(w), (QStringList{QStringLiteral("财务|3"), QStringLiteral("前台|5")}));
 }
 

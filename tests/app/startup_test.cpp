@@ -264,6 +264,24 @@ TEST(Startup, AnUnreadableDatabaseOffersTheConnectionWindowPrefilled)
     EXPECT_TRUE(d.connectTo(dlg.settings(), &error)) << error.toStdString();
 }
 
+TEST(Startup, CancellingTheConnectionWindowEndsWithoutALogin)
+{
+    rvtest::TempHome home;
+    rvtest::ScriptedPrompter p;
+    {
+        QFile f(rv::defaultDatabaseFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a database, just some text that fills the header and more text to be sure");
+    }
+    StartupScript script;
+    script.answer = [](QDialog* d) {
+        return qobject_cast<rv::ConnectionDialog*>(d) ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    };
+    auto session = rv::startSession(std::ref(script), false);
+    EXPECT_FALSE(session);
+    EXPECT_EQ(script.shown, QStringList{"rv::ConnectionDialog"});
+}
+
 TEST(Startup, ADatabaseWithoutTheProgramsTablesIsNotTakenForOne)
 {
     rvtest::TempHome home;

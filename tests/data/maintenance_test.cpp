@@ -1,5 +1,6 @@
 #include "data/maintenance.h"
 #include "app/mainwindow.h"
+#include "data/connection.h"
 #include "data/newdb.h"
 #include "platform/home.h"
 #include "tests/support/dbfixture.h"
@@ -134,6 +135,45 @@ TEST_P(MaintenanceTest, ABackupIsACheckedPrivateCopyAndAnExistingFileIsNeverOver
     prompter().file(QString());
     rv::backupDatabase(nullptr);
     EXPECT_TRUE(prompter().messageTexts().isEmpty());
+}
+
+// Another workstation writes while the backup runs: the backup is the
+// database as it was when it began, not a mixture of before and after.
+TEST_P(MaintenanceTest, ABackupIsOneSnapshotWhileOthersWrite)
+{
+    addStudent(QStringLiteral("张三"));
+    const QString target = home().file(QStringLiteral("快照.mdb"));
+    bool wrote = false;
+    {
+        QSqlDatabase other;
+        QString error;
+        ASSERT_TRUE(rv::openDatabase(other, rv::currentConnection(), QStringLiteral("other_workstation"), &error))
+            << error.toStdString();
+        ASSERT_TRUE(rv::writeBackup(db().connection(), engine(), target, &error, [&](int, int) {
+            if (wrote)
+                return;
+            wrote = true;
+            QSqlQuery q(other);
+            EXPECT_TRUE(q.exec(QStringLiteral("insert into 学员信息表(姓名) values('李四')")))
+                << q.lastError().text().toStdString();
+        })) << error.toStdString();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    QStringList inBackup;
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read_backup"));
+        f.setDatabaseName(target);
+        ASSERT_TRUE(f.open());
+        QSqlQuery q(f);
+        ASSERT_TRUE(q.exec(QStringLiteral("select 姓名 from 学员信息表 order by id")));
+        while (q.next())
+            inBackup << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read_backup"));
+    EXPECT_EQ(inBackup, QStringList{QStringLiteral("张三")});
 }
 
 TEST_P(MaintenanceTest, ARestoreBringsBackTheRowsOfTheBackupAndTheConnectionWorksAfterwards)

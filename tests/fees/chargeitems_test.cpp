@@ -5,6 +5,7 @@
 #include "fees/chargestandardsdialog.h"
 #include "tests/fees/feestest.h"
 #include "widgets/tablegrid.h"
+#include "widgets/windowutil.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -241,7 +242,7 @@ TEST_P(ChargeItemsTest, StandardsAreAddedCheckedDeletedAndModified)
         });
         w.btnxg->click();
     }
-    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::kStandardGoneMessage});
+    EXPECT_EQ(prompter().messageTexts(), QStringList{rv::recordGoneMessage()});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from 收费标准表 where 费用=999")).toInt(), 0);
     EXPECT_EQ(w.aqbz->rowCount(), 0);
 }
