@@ -239,15 +239,21 @@ TEST(Startup, ALoginShowsTheMainWindowMaximised)
     rv::MainWindow::modalHook() = nullptr;
 }
 
+namespace {
+// Text where the program looks for its database file.
+bool writeTextAsTheDatabase()
+{
+    QFile f(rv::defaultDatabaseFile());
+    return f.open(QIODevice::WriteOnly)
+           && f.write("this is not a database, just some text that fills the header and more text to be sure") > 0;
+}
+} // namespace
+
 TEST(Startup, AnUnreadableDatabaseOffersTheConnectionWindowPrefilled)
 {
     rvtest::TempHome home;
     rvtest::ScriptedPrompter p;
-    {
-        QFile f(rv::defaultDatabaseFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("this is not a database, just some text that fills the header and more text to be sure");
-    }
+    ASSERT_TRUE(writeTextAsTheDatabase());
     rv::Database d;
     QString error;
     EXPECT_FALSE(d.connectTo(rv::currentConnection(), &error));
@@ -268,11 +274,7 @@ TEST(Startup, CancellingTheConnectionWindowEndsWithoutALogin)
 {
     rvtest::TempHome home;
     rvtest::ScriptedPrompter p;
-    {
-        QFile f(rv::defaultDatabaseFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("this is not a database, just some text that fills the header and more text to be sure");
-    }
+    ASSERT_TRUE(writeTextAsTheDatabase());
     StartupScript script;
     script.answer = [](QDialog* d) {
         return qobject_cast<rv::ConnectionDialog*>(d) ? int(QDialog::Rejected) : int(QDialog::Accepted);
