@@ -124,12 +124,7 @@ void ExamNoticeDialog::setSimulation(bool on)
 
 void ExamNoticeDialog::checkServiceOnShow()
 {
-    SmsProbe probe;
-    {
-        SmsBusy busy(this);
-        sstate->setText(QStringLiteral("正在连接短信服务.."));
-        probe = probeSmsService();
-    }
+    const SmsProbe probe = probeSmsServiceShowing(sstate, this);
     if (probe.state != SmsProbe::NoNetwork)
         sstate->setText(QStringLiteral("网络连接正常，可发送.."));
     const ExamNoticeMode mode = examNoticeMode(probe, kWindow);

@@ -61,15 +61,17 @@ SmsProbe probeSmsService()
     return p;
 }
 
+SmsProbe probeSmsServiceShowing(QLabel* status, QWidget* busyWindow)
+{
+    SmsBusy busy(busyWindow);
+    if (status)
+        status->setText(QStringLiteral("正在连接短信服务.."));
+    return probeSmsService();
+}
+
 SmsProbe smsOpeningCheck(const QString& window, QAbstractButton* sendButton, QLabel* status, QWidget* busyWindow)
 {
-    SmsProbe p;
-    {
-        SmsBusy busy(busyWindow);
-        if (status)
-            status->setText(QStringLiteral("正在连接短信服务.."));
-        p = probeSmsService();
-    }
+    const SmsProbe p = probeSmsServiceShowing(status, busyWindow);
     auto apply = [&](const QString& text, bool canSend) {
         if (status)
             status->setText(text);

@@ -82,6 +82,9 @@ struct SmsProbe {
 };
 // Runs the steps; nothing is shown. While it waits the windows repaint.
 SmsProbe probeSmsService();
+// The same with "正在连接短信服务.." in `status` (may be null) and the
+// commands of `busyWindow` disabled while it waits.
+SmsProbe probeSmsServiceShowing(QLabel* status, QWidget* busyWindow);
 
 // The opening check of a web-service notice window: no internet -> send
 // button disabled, "未连接网络.."; no account -> "短信服务还没有开通…",

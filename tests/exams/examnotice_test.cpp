@@ -33,15 +33,11 @@ protected:
     void SetUp() override
     {
         BookingTest::SetUp();
-        rv::resetSmsRemaining();
-        service = std::make_unique<FakeSmsService>();
-        service->configure(800);
-        ASSERT_TRUE(rv::writeAccountFile(QStringLiteral("SDK-9"), QStringLiteral("pw")));
+        service = rvtest::startSmsService(QStringLiteral("SDK-9"), QStringLiteral("pw"));
     }
     void TearDown() override
     {
-        EXPECT_TRUE(service->problems.isEmpty()) << service->problems.join('\n').toStdString();
-        service.reset();
+        rvtest::stopSmsService(service);
         BookingTest::TearDown();
     }
     void open(rv::ExamNoticeDialog& w)

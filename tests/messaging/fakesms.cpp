@@ -1,10 +1,13 @@
 #include "tests/messaging/fakesms.h"
 
+#include "messaging/smsaccount.h"
+#include "messaging/smschannel.h"
 #include "platform/osservices.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QXmlStreamReader>
+#include <gtest/gtest.h>
 
 namespace rvtest {
 
@@ -196,6 +199,21 @@ FakeReply FakeSmsService::answer(const SoapRequest& r)
         reply.body = faultBody(QStringLiteral("unknown operation"));
     }
     return reply;
+}
+
+std::unique_ptr<FakeSmsService> startSmsService(const QString& sdk, const QString& password)
+{
+    rv::resetSmsRemaining();
+    auto service = std::make_unique<FakeSmsService>();
+    service->configure(800);
+    EXPECT_TRUE(rv::writeAccountFile(sdk, password));
+    return service;
+}
+
+void stopSmsService(std::unique_ptr<FakeSmsService>& service)
+{
+    EXPECT_TRUE(service->problems.isEmpty()) << service->problems.join('\n').toStdString();
+    service.reset();
 }
 
 } // namespace rvtest

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QTcpServer;
@@ -69,5 +70,12 @@ private:
     QString ns_;
     QMap<QTcpSocket*, QByteArray> buffers_;
 };
+
+// What the tests of the SMS windows start with: a fake service (800 messages
+// to send) the settings point at, an account file in the home folder, and
+// the windows' remaining counts forgotten.
+std::unique_ptr<FakeSmsService> startSmsService(const QString& sdk, const QString& password);
+// Ends it; a request that was not as the service expects fails the test.
+void stopSmsService(std::unique_ptr<FakeSmsService>& service);
 
 } // namespace rvtest

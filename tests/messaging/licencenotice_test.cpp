@@ -32,15 +32,11 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        rv::resetSmsRemaining();
-        service = std::make_unique<FakeSmsService>();
-        service->configure(800);
-        ASSERT_TRUE(rv::writeAccountFile(QStringLiteral("SDK-1"), QStringLiteral("pw&1")));
+        service = rvtest::startSmsService(QStringLiteral("SDK-1"), QStringLiteral("pw&1"));
     }
     void TearDown() override
     {
-        EXPECT_TRUE(service->problems.isEmpty()) << service->problems.join('\n').toStdString();
-        service.reset();
+        rvtest::stopSmsService(service);
         DbTest::TearDown();
     }
     qint64 student(const QString& name, const QString& phone, const QString& issued, const QString& told = "0")

@@ -28,16 +28,12 @@ protected:
     {
         DbTest::SetUp();
         clock = std::make_unique<rv::FixedClock>(QDateTime(testDay(), QTime(9, 30)));
-        rv::resetSmsRemaining();
-        service = std::make_unique<FakeSmsService>();
-        service->configure(800);
-        ASSERT_TRUE(rv::writeAccountFile(QStringLiteral("SDK-7"), QStringLiteral("pw")));
+        service = rvtest::startSmsService(QStringLiteral("SDK-7"), QStringLiteral("pw"));
         db().setParam(QStringLiteral("10"), QStringLiteral("禾木桥驾校"));
     }
     void TearDown() override
     {
-        EXPECT_TRUE(service->problems.isEmpty()) << service->problems.join('\n').toStdString();
-        service.reset();
+        rvtest::stopSmsService(service);
         clock.reset();
         DbTest::TearDown();
     }
